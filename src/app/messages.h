@@ -1,0 +1,32 @@
+#pragma once
+// The program's own window messages and timer ids on the main window.
+#include <cstdint>
+
+#include "os/win_constants.h"
+
+namespace app {
+
+inline constexpr std::uint32_t WM_APP_TRAY = os::WM_USER + 1;
+inline constexpr std::uint32_t WM_APP_LEGACY_FALLBACK_NOTICE = os::WM_APP + 0x68;
+inline constexpr std::uint32_t WM_APP_SHOW_POPUP = os::WM_APP + 0x69;
+inline constexpr std::uint32_t WM_APP_COLOR_EFFECT_ERROR = os::WM_APP + 0x6A;
+
+inline constexpr std::uintptr_t TIMER_SAVE = 1;
+inline constexpr std::uintptr_t TIMER_DISPLAY_SETTLE = 2;
+inline constexpr std::uintptr_t TIMER_FEEDBACK_EXPIRY = 3;
+inline constexpr std::uintptr_t TIMER_PWM_POLL = 4;
+inline constexpr std::uintptr_t TIMER_PWM_VERIFY = 5;
+inline constexpr std::uintptr_t TIMER_FOCUS_WATCH = 6;
+inline constexpr std::uintptr_t TIMER_TRAY_RETRY = 7;
+inline constexpr std::uintptr_t TIMER_GAMMA_FIX_POLL = 8;
+
+inline constexpr std::uint32_t kSaveDelayMs = 500;
+inline constexpr std::uint32_t kDisplaySettleMs = 300;
+inline constexpr std::uint32_t kResumeSettleMs = 1200;
+inline constexpr std::uint32_t kTrayRetryMs = 3000;
+inline constexpr int kTrayRetryLimit = 20;
+
+// Context-menu command ids.
+enum class TrayCommand : int { LaunchAtStartup = 1, Quit = 2, LegacyMode = 3 };
+
+}  // namespace app

@@ -1,0 +1,23 @@
+#pragma once
+// Build-time settings of the product.
+#ifndef DUSKVEIL_SUPPORT_EMAIL
+#define DUSKVEIL_SUPPORT_EMAIL u"support@duskveil.app"
+#endif
+
+namespace app {
+
+inline constexpr char16_t kProductName[] = u"Duskveil";
+inline constexpr char16_t kVersion[] = u"2.23";
+inline constexpr char16_t kSupportEmail[] = DUSKVEIL_SUPPORT_EMAIL;
+inline constexpr char16_t kWindowClassName[] = u"Duskveil2Class";
+inline constexpr char16_t kMutexName[] = u"Global\\Duskveil2SingleInstance";
+inline constexpr char16_t kGammaRangeOption[] = u"--expand-gamma-range";
+
+inline constexpr int kAppIconResource = 101;
+inline constexpr int kTrayOffIconResource = 102;
+inline constexpr int kTrayOnIconResource = 103;
+
+inline constexpr int kPopupWidth = 320;
+inline constexpr int kPopupHeight = 540;
+
+}  // namespace app

@@ -1,0 +1,138 @@
+#pragma once
+// Windows message, flag and error values the program uses, with their documented
+// numbers. The core speaks only these; src/win32 checks them against the SDK.
+#include <cstdint>
+
+namespace os {
+
+// Window messages.
+inline constexpr std::uint32_t WM_NULL = 0x0000;
+inline constexpr std::uint32_t WM_CREATE = 0x0001;
+inline constexpr std::uint32_t WM_DESTROY = 0x0002;
+inline constexpr std::uint32_t WM_ACTIVATE = 0x0006;
+inline constexpr std::uint32_t WM_PAINT = 0x000F;
+inline constexpr std::uint32_t WM_CLOSE = 0x0010;
+inline constexpr std::uint32_t WM_QUERYENDSESSION = 0x0011;
+inline constexpr std::uint32_t WM_QUIT = 0x0012;
+inline constexpr std::uint32_t WM_ERASEBKGND = 0x0014;
+inline constexpr std::uint32_t WM_ENDSESSION = 0x0016;
+inline constexpr std::uint32_t WM_MOUSEACTIVATE = 0x0021;
+inline constexpr std::uint32_t WM_DISPLAYCHANGE = 0x007E;
+inline constexpr std::uint32_t WM_KEYDOWN = 0x0100;
+inline constexpr std::uint32_t WM_TIMER = 0x0113;
+inline constexpr std::uint32_t WM_MOUSEMOVE = 0x0200;
+inline constexpr std::uint32_t WM_LBUTTONDOWN = 0x0201;
+inline constexpr std::uint32_t WM_LBUTTONUP = 0x0202;
+inline constexpr std::uint32_t WM_LBUTTONDBLCLK = 0x0203;
+inline constexpr std::uint32_t WM_RBUTTONDOWN = 0x0204;
+inline constexpr std::uint32_t WM_RBUTTONUP = 0x0205;
+inline constexpr std::uint32_t WM_MBUTTONUP = 0x0208;
+inline constexpr std::uint32_t WM_CAPTURECHANGED = 0x0215;
+inline constexpr std::uint32_t WM_POWERBROADCAST = 0x0218;
+inline constexpr std::uint32_t WM_DPICHANGED = 0x02E0;
+inline constexpr std::uint32_t WM_USER = 0x0400;
+inline constexpr std::uint32_t WM_APP = 0x8000;
+
+inline constexpr std::uintptr_t PBT_APMRESUMESUSPEND = 0x0007;
+inline constexpr std::uintptr_t PBT_APMRESUMEAUTOMATIC = 0x0012;
+inline constexpr std::intptr_t MA_ACTIVATE = 1;
+inline constexpr std::uint32_t WA_INACTIVE = 0;
+
+// Window class and window styles.
+inline constexpr std::uint32_t CS_VREDRAW = 0x0001;
+inline constexpr std::uint32_t CS_HREDRAW = 0x0002;
+inline constexpr std::uint32_t WS_POPUP = 0x80000000u;
+inline constexpr std::uint32_t WS_CLIPCHILDREN = 0x02000000u;
+inline constexpr std::uint32_t WS_EX_TOPMOST = 0x00000008u;
+inline constexpr std::uint32_t WS_EX_TOOLWINDOW = 0x00000080u;
+inline constexpr std::int32_t CW_USEDEFAULT = static_cast<std::int32_t>(0x80000000u);
+
+// Message boxes.
+inline constexpr std::uint32_t MB_OK = 0x00000000;
+inline constexpr std::uint32_t MB_YESNO = 0x00000004;
+inline constexpr std::uint32_t MB_ICONERROR = 0x00000010;
+inline constexpr std::uint32_t MB_ICONQUESTION = 0x00000020;
+inline constexpr std::uint32_t MB_ICONWARNING = 0x00000030;
+inline constexpr std::uint32_t MB_ICONINFORMATION = 0x00000040;
+inline constexpr int IDOK = 1;
+inline constexpr int IDYES = 6;
+inline constexpr int IDNO = 7;
+
+// Notification area.
+inline constexpr std::uint32_t NIM_ADD = 0x00000000;
+inline constexpr std::uint32_t NIM_MODIFY = 0x00000001;
+inline constexpr std::uint32_t NIM_DELETE = 0x00000002;
+inline constexpr std::uint32_t NIF_MESSAGE = 0x00000001;
+inline constexpr std::uint32_t NIF_ICON = 0x00000002;
+inline constexpr std::uint32_t NIF_TIP = 0x00000004;
+
+// Menus.
+inline constexpr std::uint32_t MF_STRING = 0x00000000;
+inline constexpr std::uint32_t MF_CHECKED = 0x00000008;
+inline constexpr std::uint32_t MF_SEPARATOR = 0x00000800;
+inline constexpr std::uint32_t TPM_NONOTIFY = 0x0080;
+inline constexpr std::uint32_t TPM_RETURNCMD = 0x0100;
+
+inline constexpr std::uint32_t ASFW_ANY = 0xFFFFFFFFu;
+
+// COM.
+inline constexpr std::uint32_t COINIT_APARTMENTTHREADED = 0x2;
+inline constexpr std::uint32_t COINIT_DISABLE_OLE1DDE = 0x4;
+inline constexpr std::uint32_t RPC_C_AUTHN_LEVEL_DEFAULT = 0;
+inline constexpr std::uint32_t RPC_C_IMP_LEVEL_IMPERSONATE = 3;
+inline constexpr std::uint32_t EOAC_NONE = 0;
+
+// HRESULTs and Win32 error codes.
+inline constexpr std::int32_t S_OK = 0;
+inline constexpr std::int32_t E_ACCESSDENIED = static_cast<std::int32_t>(0x80070005u);
+inline constexpr std::int32_t E_FAIL = static_cast<std::int32_t>(0x80004005u);
+inline constexpr std::int32_t ERROR_SUCCESS = 0;
+inline constexpr std::int32_t ERROR_FILE_NOT_FOUND = 2;
+inline constexpr std::int32_t ERROR_ACCESS_DENIED = 5;
+inline constexpr std::int32_t ERROR_ALREADY_EXISTS = 183;
+inline constexpr std::int32_t ERROR_MORE_DATA = 234;
+
+// DPI.
+inline constexpr int PROCESS_PER_MONITOR_DPI_AWARE = 2;
+
+// Registry.
+inline constexpr std::uint32_t KEY_QUERY_VALUE = 0x0001;
+inline constexpr std::uint32_t KEY_SET_VALUE = 0x0002;
+inline constexpr std::uint32_t KEY_READ = 0x20019;
+inline constexpr std::uint32_t KEY_WOW64_64KEY = 0x0100;
+inline constexpr std::uint32_t REG_OPTION_NON_VOLATILE = 0;
+inline constexpr std::uint32_t REG_NONE = 0;
+inline constexpr std::uint32_t REG_SZ = 1;
+inline constexpr std::uint32_t REG_EXPAND_SZ = 2;
+inline constexpr std::uint32_t REG_BINARY = 3;
+inline constexpr std::uint32_t REG_DWORD = 4;
+inline constexpr std::uint32_t REG_MULTI_SZ = 7;
+inline constexpr std::uint32_t REG_QWORD = 11;
+
+// Shell folders and files.
+inline constexpr int CSIDL_APPDATA = 0x001A;
+inline constexpr std::uint32_t SHGFP_TYPE_CURRENT = 0;
+inline constexpr std::uint32_t INVALID_FILE_ATTRIBUTES = 0xFFFFFFFFu;
+inline constexpr std::uint32_t MAX_PATH = 260;
+
+// DWM.
+inline constexpr std::uint32_t DWMWA_WINDOW_CORNER_PREFERENCE = 33;
+inline constexpr std::uint32_t DWMWCP_ROUND = 2;
+
+// Fonts.
+inline constexpr std::uint8_t DEFAULT_CHARSET = 1;
+inline constexpr std::uint8_t ANTIALIASED_QUALITY = 4;
+inline constexpr std::uint8_t CLEARTYPE_QUALITY = 5;
+inline constexpr std::uint8_t DEFAULT_PITCH = 0;
+inline constexpr std::uint8_t FIXED_PITCH = 1;
+inline constexpr std::uint8_t FF_DONTCARE = 0x00;
+inline constexpr std::uint8_t FF_MODERN = 0x30;
+
+// System parameters.
+inline constexpr std::uint32_t SPI_SETCURSORS = 0x0057;
+
+// C runtime seek origins.
+inline constexpr int SEEK_ORIGIN_SET = 0;
+inline constexpr int SEEK_ORIGIN_END = 2;
+
+}  // namespace os

@@ -12,4 +12,8 @@ int RunDuskveil(os::ModuleHandle instance, std::u16string_view commandLine);
 // Loads icon resource 103 at 22 units for the current DPI into veilIcon.
 void ReloadVeilIcon();
 
+// The brush, fonts and icon that live as long as the window, and the mutex.
+void DeleteDrawingResources();
+void ReleaseSingleInstanceMutex();
+
 }  // namespace app

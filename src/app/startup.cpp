@@ -1,0 +1,217 @@
+#include "app/startup.h"
+
+#include "app/app_state.h"
+#include "app/messages.h"
+#include "app/product.h"
+#include "app/tray_icon.h"
+#include "color/gamma_range.h"
+#include "diag/event_log.h"
+#include "diag/system_probes.h"
+#include "os/gdi.h"
+#include "os/system.h"
+#include "os/win_constants.h"
+#include "os/window.h"
+#include "persist/autostart.h"
+#include "persist/settings_file.h"
+#include "ui/dpi_scale.h"
+
+namespace app {
+
+namespace {
+
+constexpr int kVeilIconUnits = 22;
+
+struct FontSlot {
+    os::FontHandle AppState::*slot;
+    const char16_t* face;
+    std::int32_t height;
+    std::int32_t weight;
+    std::uint8_t quality;
+    std::uint8_t pitchAndFamily;
+};
+
+constexpr FontSlot kFonts[] = {
+    {&AppState::fontTitle, u"Segoe UI", 14, 900, os::CLEARTYPE_QUALITY, os::DEFAULT_PITCH | os::FF_DONTCARE},
+    {&AppState::fontSliderLabel, u"Segoe UI", 17, 900, os::CLEARTYPE_QUALITY, os::DEFAULT_PITCH | os::FF_DONTCARE},
+    {&AppState::fontSmall, u"Segoe UI", 12, 700, os::CLEARTYPE_QUALITY, os::DEFAULT_PITCH | os::FF_DONTCARE},
+    {&AppState::fontMono, u"Consolas", 12, 700, os::CLEARTYPE_QUALITY, os::FIXED_PITCH | os::FF_MODERN},
+    {&AppState::fontRow, u"Segoe UI", 13, 900, os::CLEARTYPE_QUALITY, os::DEFAULT_PITCH | os::FF_DONTCARE},
+    {&AppState::fontPreset, u"Segoe UI", 12, 700, os::ANTIALIASED_QUALITY, os::DEFAULT_PITCH | os::FF_DONTCARE},
+    {&AppState::fontVeil, u"Segoe UI", 18, 900, os::ANTIALIASED_QUALITY, os::DEFAULT_PITCH | os::FF_DONTCARE},
+    {&AppState::fontIcons, u"Segoe MDL2 Assets", 18, 400, os::CLEARTYPE_QUALITY, os::DEFAULT_PITCH | os::FF_DONTCARE},
+};
+
+void LogStartBanner() {
+    diag::LogEvent(u"Duskveil Windows v%s starting", kVersion);
+    const diag::OsVersionInfo v = diag::QueryOsVersion();
+    diag::LogEvent(u"OS: %s %s (%lu.%lu.%lu)", v.productName.empty() ? std::u16string(u"Windows") : v.productName,
+                   v.displayVersion, v.major, v.minor, v.build);
+    diag::LogEvent(u"Hardware: %s / %s", diag::QueryHardwareName(), diag::QueryCpuName());
+}
+
+void InitCom() {
+    // Both results are ignored: the brightness calls through WMI need this apartment
+    // and this process-wide security, and without them they simply find nothing.
+    os::CoInitializeEx(os::COINIT_APARTMENTTHREADED | os::COINIT_DISABLE_OLE1DDE);
+    os::CoInitializeSecurity(-1, os::RPC_C_AUTHN_LEVEL_DEFAULT, os::RPC_C_IMP_LEVEL_IMPERSONATE, os::EOAC_NONE);
+}
+
+void SetDpiAwareness() {
+    const os::ModuleHandle shcore = os::LoadLibrary(u"Shcore.dll");
+    const os::ProcHandle proc = shcore ? os::GetProcAddress(shcore, "SetProcessDpiAwareness") : os::ProcHandle{};
+    if (proc) {
+        // E_ACCESSDENIED means the awareness is already fixed (by a manifest, say).
+        if (const std::int32_t hr = os::CallSetProcessDpiAwareness(proc, os::PROCESS_PER_MONITOR_DPI_AWARE);
+            hr != os::S_OK && hr != os::E_ACCESSDENIED)
+            os::SetProcessDPIAware();
+    } else {
+        os::SetProcessDPIAware();
+    }
+    if (shcore) os::FreeLibrary(shcore);
+}
+
+int SignalRunningInstance() {
+    if (const os::WindowHandle running = os::FindWindow(kWindowClassName, kProductName)) {
+        const std::uint32_t pid = os::GetWindowProcessId(running);
+        // The running copy may only take the foreground if we, who have it, allow it.
+        os::AllowSetForegroundWindow(pid != 0 ? pid : os::ASFW_ANY);
+        os::PostMessage(running, WM_APP_SHOW_POPUP, 0, 0);
+    }
+    ReleaseSingleInstanceMutex();
+    os::CoUninitialize();
+    return 0;
+}
+
+void CreateDrawingResources() {
+    AppState& s = State();
+    s.backgroundBrush = os::CreateSolidBrush(os::Rgb(13, 13, 13));
+    for (const FontSlot& f : kFonts) {
+        os::FontSpec spec;
+        spec.height = f.height;
+        spec.weight = f.weight;
+        spec.charSet = os::DEFAULT_CHARSET;
+        spec.quality = f.quality;
+        spec.pitchAndFamily = f.pitchAndFamily;
+        spec.face = f.face;
+        s.*(f.slot) = os::CreateFont(spec);
+    }
+    ReloadVeilIcon();
+}
+
+void LogGammaRange() {
+    AppState& s = State();
+    s.gammaRangeExpanded = color::IsGammaRangeExpanded();
+    diag::LogEvent(u"Gamma range: %s", s.gammaRangeExpanded ? u"expanded (GdiIcmGammaRange)" : u"Windows default");
+}
+
+int FailStartup(std::u16string_view text) {
+    os::MessageBox({}, text, kProductName, os::MB_ICONERROR);
+    DeleteDrawingResources();
+    ReleaseSingleInstanceMutex();
+    os::CoUninitialize();
+    return 1;
+}
+
+int RunMessageLoop() {
+    os::Message msg;
+    int result = 0;
+    while ((result = os::GetMessage(msg)) > 0) {
+        os::TranslateMessage(msg);
+        os::DispatchMessage(msg);
+    }
+    // -1 is a broken queue; end rather than spin on it.
+    return result == 0 ? static_cast<int>(msg.wParam) : 1;
+}
+
+}  // namespace
+
+void ReloadVeilIcon() {
+    AppState& s = State();
+    const std::int32_t size = ui::ScaleToDevice(kVeilIconUnits);
+    const os::IconHandle fresh = os::LoadImageIcon(s.instance, kTrayOnIconResource, size, size);
+    if (s.veilIcon && s.veilIcon != fresh) os::DestroyIcon(s.veilIcon);
+    s.veilIcon = fresh;
+}
+
+void DeleteDrawingResources() {
+    AppState& s = State();
+    if (s.backgroundBrush) os::DeleteObject(s.backgroundBrush);
+    s.backgroundBrush = {};
+    for (const FontSlot& f : kFonts) {
+        os::FontHandle& font = s.*(f.slot);
+        if (font) os::DeleteObject(font);
+        font = {};
+    }
+    if (s.veilIcon) os::DestroyIcon(s.veilIcon);
+    s.veilIcon = {};
+}
+
+void ReleaseSingleInstanceMutex() {
+    AppState& s = State();
+    if (!s.singleInstanceMutex) return;
+    os::ReleaseMutex(s.singleInstanceMutex);
+    os::CloseHandle(s.singleInstanceMutex);
+    s.singleInstanceMutex = {};
+}
+
+int RunDuskveil(os::ModuleHandle instance, std::u16string_view commandLine) {
+    if (commandLine.find(kGammaRangeOption) != std::u16string_view::npos) return color::RunGammaRangeFix();
+
+    AppState& s = State();
+    s.sessionStartTick = os::GetTickCount64();
+    LogStartBanner();
+    InitCom();
+    SetDpiAwareness();
+    s.dpi = 96;
+
+    const os::MutexResult mutex = os::CreateMutex(true, kMutexName);
+    s.singleInstanceMutex = mutex.handle;
+    if (mutex.lastError == os::ERROR_ALREADY_EXISTS) return SignalRunningInstance();
+
+    s.instance = instance;
+    s.taskbarCreatedMessage = os::RegisterWindowMessage(u"TaskbarCreated");
+    CreateDrawingResources();
+
+    persist::LoadSettings();
+    if (!s.settingsPath.empty()) diag::OpenLogFile(diag::LogPathFromSettingsPath(s.settingsPath));
+    LogGammaRange();
+    persist::HealAutostartEntry();
+
+    os::WindowClassSpec wc;
+    wc.style = os::CS_HREDRAW | os::CS_VREDRAW;
+    wc.instance = instance;
+    wc.icon = os::LoadIcon(instance, kAppIconResource);
+    wc.cursor = os::LoadArrowCursor();
+    wc.background = s.backgroundBrush;
+    wc.className = kWindowClassName;
+    if (os::RegisterClass(wc) == 0) return FailStartup(u"Failed to register window class");
+
+    os::WindowSpec ws;
+    ws.exStyle = os::WS_EX_TOPMOST | os::WS_EX_TOOLWINDOW;
+    ws.className = kWindowClassName;
+    ws.title = kProductName;
+    ws.style = os::WS_POPUP | os::WS_CLIPCHILDREN;
+    ws.x = os::CW_USEDEFAULT;
+    ws.y = os::CW_USEDEFAULT;
+    ws.width = ui::ScaleToDevice(kPopupWidth);
+    ws.height = ui::ScaleToDevice(kPopupHeight);
+    ws.instance = instance;
+    const os::WindowHandle window = os::CreateWindowEx(ws);
+    if (!window) return FailStartup(u"Failed to create window");
+
+    std::uint32_t windowDpi = os::GetDpiForWindow(window);
+    if (windowDpi == 0) windowDpi = 96;
+    if (windowDpi != s.dpi) {
+        s.dpi = windowDpi;
+        ReloadVeilIcon();
+    }
+    // Systems without the attribute keep square corners.
+    os::DwmSetWindowAttribute(window, os::DWMWA_WINDOW_CORNER_PREFERENCE, os::DWMWCP_ROUND);
+    AddTrayIconAtStartup();
+
+    const int exitCode = RunMessageLoop();
+    os::CoUninitialize();
+    return exitCode;
+}
+
+}  // namespace app

@@ -1,0 +1,144 @@
+#include "app/tray_icon.h"
+
+#include <cmath>
+
+#include "app/app_state.h"
+#include "app/messages.h"
+#include "app/product.h"
+#include "color/warmth_model.h"
+#include "diag/event_log.h"
+#include "os/gdi.h"
+#include "os/win_constants.h"
+#include "os/window.h"
+#include "persist/autostart.h"
+#include "persist/settings_file.h"
+
+namespace app {
+
+namespace {
+
+constexpr std::size_t kTipChars = 127;  // szTip holds 128 with its terminator
+
+std::u16string CutTip(std::u16string text) {
+    if (text.size() > kTipChars) text.resize(kTipChars);
+    return text;
+}
+
+os::IconHandle FilterIcon() {
+    const AppState& s = State();
+    return os::LoadIcon(s.instance, s.filter.enabled ? kTrayOnIconResource : kTrayOffIconResource);
+}
+
+void ArmTrayRetry() { os::SetTimer(State().mainWindow, TIMER_TRAY_RETRY, kTrayRetryMs); }
+void StopTrayRetry() { os::KillTimer(State().mainWindow, TIMER_TRAY_RETRY); }
+
+}  // namespace
+
+std::u16string TrayTooltipText() {
+    const FilterState& f = State().filter;
+    if (!f.enabled) return diag::Format(u"%s - OFF", kProductName);
+    const auto percent = static_cast<int>(std::trunc(f.brightness * 100.0));
+    return diag::Format(u"%s - ON (%dK, %d%%)", kProductName, color::DisplayKelvin(f.warmth), percent);
+}
+
+bool AddTrayIcon() {
+    os::TrayIconData& data = State().trayIconData;
+    data.flags = os::NIF_MESSAGE | os::NIF_ICON | os::NIF_TIP;
+    data.callbackMessage = WM_APP_TRAY;
+    return os::ShellNotifyIcon(os::NIM_ADD, data);
+}
+
+void AddTrayIconAtStartup() {
+    AppState& s = State();
+    s.trayIconData = os::TrayIconData{};
+    s.trayIconData.window = s.mainWindow;
+    s.trayIconData.id = 1;
+    s.trayIconData.icon = FilterIcon();
+    s.trayIconData.tip = CutTip(kProductName);
+    s.trayIconAdded = AddTrayIcon();
+    if (!s.trayIconAdded) {
+        diag::LogEvent(u"Tray icon add failed (taskbar not ready?) - retry timer armed");
+        s.trayAddRetries = 0;
+        ArmTrayRetry();
+    }
+}
+
+void HandleTrayRetryTimer() {
+    AppState& s = State();
+    if (s.trayIconAdded) {
+        StopTrayRetry();
+        return;
+    }
+    s.trayAddRetries += 1;
+    s.trayIconAdded = AddTrayIcon();
+    if (s.trayIconAdded) {
+        diag::LogEvent(u"Tray icon added after %d retr%s", s.trayAddRetries, s.trayAddRetries == 1 ? u"y" : u"ies");
+        StopTrayRetry();
+        UpdateTrayIcon();
+    } else if (s.trayAddRetries >= kTrayRetryLimit) {
+        diag::LogEvent(u"Tray icon add gave up after %d retries", s.trayAddRetries);
+        StopTrayRetry();
+    }
+}
+
+void HandleTaskbarCreated() {
+    AppState& s = State();
+    diag::LogEvent(u"TaskbarCreated received - (re)adding tray icon");
+    os::ShellNotifyIcon(os::NIM_DELETE, s.trayIconData);
+    s.trayIconAdded = AddTrayIcon();
+    if (s.trayIconAdded) {
+        UpdateTrayIcon();
+        StopTrayRetry();
+    }
+}
+
+void UpdateTrayIcon() {
+    os::TrayIconData& data = State().trayIconData;
+    data.tip = CutTip(TrayTooltipText());
+    data.flags = os::NIF_ICON | os::NIF_TIP;
+    data.icon = FilterIcon();
+    os::ShellNotifyIcon(os::NIM_MODIFY, data);
+}
+
+void DeleteTrayIcon() { os::ShellNotifyIcon(os::NIM_DELETE, State().trayIconData); }
+
+void HandleTrayCallback(std::intptr_t lParam) {
+    if (lParam == os::WM_RBUTTONUP) ShowTrayMenu();
+}
+
+void ShowTrayMenu() {
+    AppState& s = State();
+    os::Point cursor;
+    os::GetCursorPos(cursor);
+    const os::MenuHandle menu = os::CreatePopupMenu();
+    if (!menu) return;
+    os::AppendMenu(menu, os::MF_STRING | (s.launchAtStartup ? os::MF_CHECKED : 0),
+                   static_cast<std::uintptr_t>(TrayCommand::LaunchAtStartup), u"Launch at Startup");
+    os::AppendMenu(menu, os::MF_STRING | (s.useLegacyGamma ? os::MF_CHECKED : 0),
+                   static_cast<std::uintptr_t>(TrayCommand::LegacyMode), u"Legacy Mode (Older Hardware)");
+    os::AppendMenu(menu, os::MF_SEPARATOR, 0, u"");
+    os::AppendMenu(menu, os::MF_STRING, static_cast<std::uintptr_t>(TrayCommand::Quit), u"Quit");
+
+    // The menu must own the foreground or it will not close when the user clicks away.
+    os::SetForegroundWindow(s.mainWindow);
+    s.menuTracking = true;
+    const int command = os::TrackPopupMenu(menu, os::TPM_RETURNCMD | os::TPM_NONOTIFY, cursor.x, cursor.y, s.mainWindow);
+    s.menuTracking = false;
+    os::PostMessage(s.mainWindow, os::WM_NULL, 0, 0);
+
+    switch (static_cast<TrayCommand>(command)) {
+        case TrayCommand::LaunchAtStartup:
+            persist::SetLaunchAtStartup(!s.launchAtStartup);
+            persist::SaveSettings();
+            break;
+        case TrayCommand::LegacyMode:
+            // Switching the backend arrives with the legacy gamma-ramp pipeline.
+            break;
+        case TrayCommand::Quit:
+            os::DestroyWindow(s.mainWindow);
+            break;
+    }
+    os::DestroyMenu(menu);
+}
+
+}  // namespace app

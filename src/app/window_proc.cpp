@@ -1,0 +1,173 @@
+#include "app/window_proc.h"
+
+#include "app/app_state.h"
+#include "app/messages.h"
+#include "app/product.h"
+#include "app/startup.h"
+#include "app/tray_icon.h"
+#include "diag/format.h"
+#include "os/gdi.h"
+#include "os/system.h"
+#include "os/win_constants.h"
+#include "os/window.h"
+#include "persist/settings_file.h"
+
+namespace app {
+
+namespace {
+
+constexpr std::size_t kErrorTextChars = 255;  // a 256-character buffer with its terminator
+
+void OnCreate(os::WindowHandle window) {
+    AppState& s = State();
+    // CreateWindowEx has not returned yet; everything below already needs the handle.
+    s.mainWindow = window;
+    s.panelPage = PanelPage::MainPage;
+    RepaintStep();
+}
+
+void OnDestroy(os::WindowHandle window) {
+    for (std::uintptr_t id : {TIMER_PWM_POLL, TIMER_PWM_VERIFY, TIMER_FOCUS_WATCH}) os::KillTimer(window, id);
+    FlushPendingSave();
+    DeleteTrayIcon();
+    DeleteDrawingResources();
+    ReleaseSingleInstanceMutex();
+    os::PostQuitMessage(0);
+}
+
+void OnEndSession(std::uintptr_t ending) {
+    if (ending == 0) return;
+    // Log-off and shut-down never destroy the window, so this is the last chance
+    // for the change the user made in the last half second.
+    FlushPendingSave();
+}
+
+void OnDisplaySettled(os::WindowHandle window) {
+    os::KillTimer(window, TIMER_DISPLAY_SETTLE);
+    RepaintStep();
+}
+
+void OnTimer(os::WindowHandle window, std::uintptr_t id) {
+    switch (id) {
+        case TIMER_SAVE:
+            os::KillTimer(window, TIMER_SAVE);
+            State().savePending = false;
+            persist::SaveSettings();
+            break;
+        case TIMER_DISPLAY_SETTLE:
+            OnDisplaySettled(window);
+            break;
+        case TIMER_FEEDBACK_EXPIRY:
+            os::KillTimer(window, TIMER_FEEDBACK_EXPIRY);
+            RepaintStep();
+            break;
+        case TIMER_TRAY_RETRY:
+            HandleTrayRetryTimer();
+            break;
+        default:
+            break;
+    }
+}
+
+void OnDpiChanged(os::WindowHandle window, std::uintptr_t wParam) {
+    std::uint32_t dpi = static_cast<std::uint32_t>((wParam >> 16) & 0xFFFF);
+    if (dpi == 0) dpi = static_cast<std::uint32_t>(wParam & 0xFFFF);
+    if (dpi == 0) dpi = 96;
+    AppState& s = State();
+    if (dpi != s.dpi) {
+        s.dpi = dpi;
+        ReloadVeilIcon();
+    }
+    os::InvalidateRect(window, false);
+}
+
+void ShowLegacyFallbackNotice() {
+    os::MessageBox(State().mainWindow,
+                   u"Duskveil detected that your graphics hardware doesn't support the modern color pipeline, so it "
+                   u"switched to Legacy Mode automatically. Everything is working \u2014 the warmth and brightness "
+                   u"sliders behave the same way.\n\nYou can change this any time in Settings (Legacy Mode).",
+                   kProductName, os::MB_ICONINFORMATION);
+}
+
+void ShowColorEffectError(std::uintptr_t wParam) {
+    std::u16string text =
+        diag::Format(u"MagSetFullscreenColorEffect failed.\nError code: %d", static_cast<std::int32_t>(wParam));
+    if (text.size() > kErrorTextChars) text.resize(kErrorTextChars);
+    os::MessageBox(State().mainWindow, text, kProductName, os::MB_ICONWARNING);
+}
+
+}  // namespace
+
+void RepaintStep() {
+    os::InvalidateRect(State().mainWindow, false);
+    UpdateTrayIcon();
+}
+
+void ScheduleDeferredSave() {
+    AppState& s = State();
+    os::KillTimer(s.mainWindow, TIMER_SAVE);
+    os::SetTimer(s.mainWindow, TIMER_SAVE, kSaveDelayMs);
+    s.savePending = true;
+}
+
+void FlushPendingSave() {
+    AppState& s = State();
+    if (!s.savePending) return;
+    os::KillTimer(s.mainWindow, TIMER_SAVE);
+    s.savePending = false;
+    persist::SaveSettings();
+}
+
+std::intptr_t WindowProc(os::WindowHandle window, std::uint32_t message, std::uintptr_t wParam, std::intptr_t lParam) {
+    const AppState& s = State();
+    if (s.taskbarCreatedMessage != 0 && message == s.taskbarCreatedMessage) {
+        HandleTaskbarCreated();
+        return 0;
+    }
+    switch (message) {
+        case os::WM_CREATE:
+            OnCreate(window);
+            return 0;
+        case os::WM_DESTROY:
+            OnDestroy(window);
+            return 0;
+        case os::WM_CLOSE:
+            // Closing only ever hides the popup; Quit in the tray menu ends the program.
+            return 0;
+        case os::WM_ERASEBKGND:
+            return 1;
+        case os::WM_ENDSESSION:
+            OnEndSession(wParam);
+            return 0;
+        case os::WM_MOUSEACTIVATE:
+            State().popupHadFocus = true;
+            return os::MA_ACTIVATE;
+        case os::WM_DISPLAYCHANGE:
+            os::KillTimer(window, TIMER_DISPLAY_SETTLE);
+            os::SetTimer(window, TIMER_DISPLAY_SETTLE, kDisplaySettleMs);
+            return 0;
+        case os::WM_TIMER:
+            OnTimer(window, wParam);
+            return 0;
+        case os::WM_POWERBROADCAST:
+            if (wParam == os::PBT_APMRESUMEAUTOMATIC || wParam == os::PBT_APMRESUMESUSPEND)
+                os::SetTimer(window, TIMER_DISPLAY_SETTLE, kResumeSettleMs);
+            return 1;
+        case os::WM_DPICHANGED:
+            OnDpiChanged(window, wParam);
+            return 0;
+        case WM_APP_TRAY:
+            HandleTrayCallback(lParam);
+            return 0;
+        case WM_APP_LEGACY_FALLBACK_NOTICE:
+            ShowLegacyFallbackNotice();
+            return 0;
+        case WM_APP_COLOR_EFFECT_ERROR:
+            ShowColorEffectError(wParam);
+            return 0;
+        default:
+            return os::DefWindowProc(window, message, wParam, lParam);
+    }
+}
+
+}  // namespace app

@@ -1,0 +1,98 @@
+#include "persist/autostart.h"
+
+#include <cstdint>
+#include <vector>
+
+#include "app/app_state.h"
+#include "diag/event_log.h"
+#include "diag/text.h"
+#include "os/files.h"
+#include "os/registry.h"
+#include "os/system.h"
+#include "os/win_constants.h"
+#include "persist/registry_access.h"
+
+namespace persist {
+
+namespace {
+
+constexpr std::uint32_t kEntryBufferBytes = 2048;
+
+std::u16string ExecutablePath() { return os::GetModuleFileName(os::MAX_PATH); }
+
+void WriteEntry(os::RegKey key, std::u16string_view text) {
+    std::vector<std::uint8_t> bytes;
+    bytes.reserve((text.size() + 1) * 2);
+    for (char16_t c : text) {
+        bytes.push_back(static_cast<std::uint8_t>(c & 0xFF));
+        bytes.push_back(static_cast<std::uint8_t>(c >> 8));
+    }
+    bytes.push_back(0);
+    bytes.push_back(0);
+    os::RegSetValueEx(key, kRunValue, os::REG_SZ, bytes);
+}
+
+}  // namespace
+
+std::u16string QuotedCommand(std::u16string_view exePath) {
+    std::u16string quoted = u"\"";
+    quoted += exePath;
+    quoted += u'"';
+    return quoted;
+}
+
+std::u16string EntryPath(std::u16string_view entry) {
+    if (entry.size() >= 2 && entry.front() == u'"' && entry.back() == u'"' &&
+        entry.substr(1, entry.size() - 2).find(u'"') == std::u16string_view::npos)
+        return std::u16string(entry.substr(1, entry.size() - 2));
+    return std::u16string(entry);
+}
+
+void SetLaunchAtStartup(bool enable) {
+    if (const ScopedRegKey key = OpenKey(os::RegRoot::CurrentUser, kRunKey, os::KEY_SET_VALUE)) {
+        if (enable) WriteEntry(key.get(), QuotedCommand(ExecutablePath()));
+        else os::RegDeleteValue(key.get(), kRunValue);
+    }
+    app::State().launchAtStartup = enable;
+}
+
+std::u16string ReadAutostartEntry() {
+    const ScopedRegKey key = OpenKey(os::RegRoot::CurrentUser, kRunKey, os::KEY_QUERY_VALUE);
+    if (!key) return {};
+    // Two bytes short of the buffer, so a terminating zero always fits.
+    const os::RegQueryResult r = os::RegQueryValueEx(key.get(), kRunValue, kEntryBufferBytes - 2);
+    if (r.status != os::ERROR_SUCCESS || (r.type != os::REG_SZ && r.type != os::REG_EXPAND_SZ)) return {};
+    return TextFromRegistryBytes(r);
+}
+
+AutostartStatus QueryAutostartStatus() {
+    AutostartStatus status;
+    status.entry = ReadAutostartEntry();
+    if (!status.entry.empty()) {
+        const std::u16string path = EntryPath(status.entry);
+        status.targetExists = os::GetFileAttributes(path) != os::INVALID_FILE_ATTRIBUTES;
+        status.isThisExecutable = diag::EqualsIgnoreCase(path, ExecutablePath());
+    }
+    return status;
+}
+
+void HealAutostartEntry() {
+    bool exists = false;
+    if (const ScopedRegKey key = OpenKey(os::RegRoot::CurrentUser, kRunKey, os::KEY_QUERY_VALUE))
+        exists = os::RegQueryValueEx(key.get(), kRunValue, 0).status == os::ERROR_SUCCESS;
+    if (!exists && !app::State().launchAtStartup) return;
+
+    const std::u16string entry = ReadAutostartEntry();
+    const std::u16string exe = ExecutablePath();
+    if (entry.empty()) {
+        diag::LogEvent(u"Autostart entry missing (INI says ON) - restoring");
+    } else if (!diag::EqualsIgnoreCase(EntryPath(entry), exe)) {
+        diag::LogEvent(u"Autostart entry pointed at '%s' - rewriting to current exe", entry);
+    }
+    // Our own entry, exactly as we write it, is left alone; everything else (another
+    // copy, other letter case, the old unquoted form) is rewritten.
+    if (entry == QuotedCommand(exe)) app::State().launchAtStartup = true;
+    else SetLaunchAtStartup(true);
+}
+
+}  // namespace persist

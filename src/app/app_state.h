@@ -14,7 +14,7 @@ namespace app {
 
 struct FilterState {
     bool enabled = false;                  // never persisted, off after every start
-    double warmth = 5.0 / 13.0;            // 0 neutral .. 1 pure red
+    double warmth = 0.3846153846153846;    // 4000 K, the DAY preset; 0 neutral .. 1 pure red
     double brightness = 1.0;               // floor (0.1, or 0 with extreme dim) .. 1
 };
 

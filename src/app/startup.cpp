@@ -77,7 +77,10 @@ int SignalRunningInstance() {
         os::AllowSetForegroundWindow(pid != 0 ? pid : os::ASFW_ANY);
         os::PostMessage(running, WM_APP_SHOW_POPUP, 0, 0);
     }
-    ReleaseSingleInstanceMutex();
+    // The mutex belongs to the running copy; our handle to it is only closed.
+    AppState& s = State();
+    if (s.singleInstanceMutex) os::CloseHandle(s.singleInstanceMutex);
+    s.singleInstanceMutex = {};
     os::CoUninitialize();
     return 0;
 }

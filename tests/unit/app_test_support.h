@@ -1,0 +1,62 @@
+#pragma once
+// A running program on the simulated machine: real start-up, real message loop,
+// the test's body executed while the loop waits for input.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "app/app_state.h"
+#include "app/startup.h"
+#include "fake_os/fake_os.h"
+#include "os/window.h"
+
+namespace apptest {
+
+inline constexpr char16_t kSettingsPath[] = u"C:\\Users\\tester\\AppData\\Roaming\\Duskveil2\\settings.ini";
+inline constexpr char16_t kLogPath[] = u"C:\\Users\\tester\\AppData\\Roaming\\Duskveil2\\events.log";
+
+// The in-memory log without the "[hh:mm:ss.mmm] " stamps.
+inline std::vector<std::u16string> Messages() {
+    std::vector<std::u16string> out;
+    for (const std::u16string& line : app::State().eventLog.lines) out.push_back(line.size() > 15 ? line.substr(15) : u"");
+    return out;
+}
+
+inline bool Logged(std::u16string_view message) {
+    for (const std::u16string& m : Messages())
+        if (m == message) return true;
+    return false;
+}
+
+class AppTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        fake::Reset();
+        app::ResetState();
+    }
+
+    // Starts the program; `body` runs once while the message loop idles, then the
+    // window is destroyed as the tray menu's Quit does, unless the body did so.
+    int Run(const std::function<void()>& body = {}, std::u16string_view commandLine = u"") {
+        bool ran = false;
+        fake::SetIdleHook([&] {
+            if (ran) return false;
+            ran = true;
+            if (body) body();
+            const os::WindowHandle window = app::State().mainWindow;
+            if (window && fake::Window(window)) os::DestroyWindow(window);
+            return true;
+        });
+        return app::RunDuskveil(fake::InstanceHandle(), commandLine);
+    }
+
+    static void ExpectNothingLeaked() {
+        EXPECT_EQ(fake::OpenHandleCount(), 0u) << fake::DescribeHandleErrors();
+        EXPECT_TRUE(fake::DoubleReleases().empty()) << fake::DescribeHandleErrors();
+        EXPECT_TRUE(fake::InvalidHandleUses().empty()) << fake::DescribeHandleErrors();
+    }
+};
+
+}  // namespace apptest

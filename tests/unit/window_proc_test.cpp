@@ -1,0 +1,211 @@
+#include <gtest/gtest.h>
+
+#include "app/app_state.h"
+#include "app/messages.h"
+#include "app/window_proc.h"
+#include "app_test_support.h"
+#include "fake_os/fake_os.h"
+#include "os/win_constants.h"
+
+namespace {
+
+using apptest::AppTest;
+
+std::intptr_t Send(std::uint32_t message, std::uintptr_t wParam = 0, std::intptr_t lParam = 0) {
+    return app::WindowProc(app::State().mainWindow, message, wParam, lParam);
+}
+
+int TimerFiringsOf(std::uintptr_t id) {
+    int n = 0;
+    for (const auto& f : fake::TimerFirings()) n += f.id == id ? 1 : 0;
+    return n;
+}
+
+class WindowProcTest : public AppTest {};
+
+TEST_F(WindowProcTest, DisplayChangesInABurstSettleOnce300msAfterTheLast) {
+    ASSERT_EQ(Run([] {
+                  const int invalidationsBefore = fake::Invalidations(app::State().mainWindow);
+                  for (int i = 0; i < 3; ++i) {
+                      EXPECT_EQ(Send(os::WM_DISPLAYCHANGE), 0);
+                      fake::Advance(100);
+                  }
+                  const std::uint64_t lastChange = fake::TimerDue(app::TIMER_DISPLAY_SETTLE) - 300;
+                  EXPECT_EQ(TimerFiringsOf(app::TIMER_DISPLAY_SETTLE), 0);
+                  fake::Advance(1000);
+                  ASSERT_EQ(TimerFiringsOf(app::TIMER_DISPLAY_SETTLE), 1);
+                  for (const auto& f : fake::TimerFirings()) {
+                      if (f.id == app::TIMER_DISPLAY_SETTLE) {
+                          EXPECT_EQ(f.tick, lastChange + 300);
+                      }
+                  }
+                  EXPECT_FALSE(fake::IsTimerSet(app::TIMER_DISPLAY_SETTLE));
+                  EXPECT_GT(fake::Invalidations(app::State().mainWindow), invalidationsBefore);
+                  EXPECT_EQ(fake::TrayCalls().back().message, os::NIM_MODIFY);
+              }),
+              0);
+}
+
+TEST_F(WindowProcTest, ResumeSettlesAfter1200msAndEveryPowerEventAnswersTrue) {
+    ASSERT_EQ(Run([] {
+                  EXPECT_EQ(Send(os::WM_POWERBROADCAST, 0x000A), 1);  // power status change
+                  EXPECT_FALSE(fake::IsTimerSet(app::TIMER_DISPLAY_SETTLE));
+                  for (std::uintptr_t event : {os::PBT_APMRESUMEAUTOMATIC, os::PBT_APMRESUMESUSPEND}) {
+                      EXPECT_EQ(Send(os::WM_POWERBROADCAST, event), 1);
+                      EXPECT_EQ(fake::TimerPeriod(app::TIMER_DISPLAY_SETTLE), 1200u);
+                  }
+                  fake::Advance(1199);
+                  EXPECT_EQ(TimerFiringsOf(app::TIMER_DISPLAY_SETTLE), 0);
+                  fake::Advance(1);
+                  EXPECT_EQ(TimerFiringsOf(app::TIMER_DISPLAY_SETTLE), 1);
+              }),
+              0);
+}
+
+TEST_F(WindowProcTest, CloseOnlyHidesAndEraseIsSuppressed) {
+    ASSERT_EQ(Run([] {
+                  EXPECT_EQ(Send(os::WM_CLOSE), 0);
+                  EXPECT_NE(fake::Window(app::State().mainWindow), nullptr);
+                  EXPECT_EQ(Send(os::WM_ERASEBKGND), 1);
+                  EXPECT_EQ(Send(os::WM_MOUSEACTIVATE), os::MA_ACTIVATE);
+                  EXPECT_TRUE(app::State().popupHadFocus);
+              }),
+              0);
+}
+
+TEST_F(WindowProcTest, UnhandledMessagesGoToDefWindowProcAndUnknownTimersDoNothing) {
+    ASSERT_EQ(Run([] {
+                  const std::size_t before = fake::DefWindowProcCalls().size();
+                  Send(os::WM_KEYDOWN, 0x41, 0);
+                  ASSERT_EQ(fake::DefWindowProcCalls().size(), before + 1);
+                  EXPECT_EQ(fake::DefWindowProcCalls().back().message, os::WM_KEYDOWN);
+                  const std::size_t log = app::State().eventLog.lines.size();
+                  EXPECT_EQ(Send(os::WM_TIMER, 99), 0);
+                  EXPECT_EQ(app::State().eventLog.lines.size(), log);
+              }),
+              0);
+}
+
+struct DpiCase {
+    std::uintptr_t wParam;
+    std::uint32_t dpi;
+    std::int32_t iconPixels;
+};
+
+TEST_F(WindowProcTest, DpiChangeTakesTheVerticalDpiAndReloadsTheIcon) {
+    const DpiCase cases[] = {
+        {(144u << 16) | 144u, 144, 33},
+        {(120u << 16) | 144u, 120, 28},
+        {0u | 144u, 144, 33},
+        {0u, 96, 22},
+    };
+    ASSERT_EQ(Run([&] {
+                  for (const DpiCase& c : cases) {
+                      SCOPED_TRACE(c.dpi);
+                      const int invalidations = fake::Invalidations(app::State().mainWindow);
+                      const std::size_t loads = fake::IconLoads().size();
+                      EXPECT_EQ(Send(os::WM_DPICHANGED, c.wParam, 0), 0);
+                      EXPECT_EQ(app::State().dpi, c.dpi);
+                      EXPECT_EQ(fake::Invalidations(app::State().mainWindow), invalidations + 1);
+                      ASSERT_EQ(fake::IconLoads().size(), loads + 1);
+                      EXPECT_EQ(fake::IconLoads().back().cx, c.iconPixels);
+                  }
+                  // The same DPI again reloads nothing.
+                  const std::size_t loads = fake::IconLoads().size();
+                  Send(os::WM_DPICHANGED, (96u << 16) | 96u, 0);
+                  EXPECT_EQ(fake::IconLoads().size(), loads);
+              }),
+              0);
+    ExpectNothingLeaked();
+}
+
+TEST_F(WindowProcTest, NoticesAreOwnedMessageBoxesWithTheirTexts) {
+    ASSERT_EQ(Run([] {
+                  Send(app::WM_APP_LEGACY_FALLBACK_NOTICE);
+                  Send(app::WM_APP_COLOR_EFFECT_ERROR, static_cast<std::uintptr_t>(0xFFFFFFFBu));
+              }),
+              0);
+    const auto& boxes = fake::MessageBoxes();
+    ASSERT_EQ(boxes.size(), 2u);
+    EXPECT_EQ(boxes[0].caption, u"Duskveil");
+    EXPECT_EQ(boxes[0].flags, os::MB_ICONINFORMATION);
+    EXPECT_EQ(boxes[0].text,
+              u"Duskveil detected that your graphics hardware doesn't support the modern color pipeline, so it "
+              u"switched to Legacy Mode automatically. Everything is working \u2014 the warmth and brightness sliders "
+              u"behave the same way.\n\nYou can change this any time in Settings (Legacy Mode).");
+    EXPECT_EQ(boxes[1].text, u"MagSetFullscreenColorEffect failed.\nError code: -5");
+    EXPECT_EQ(boxes[1].flags, os::MB_ICONWARNING);
+    for (const auto& box : boxes) EXPECT_TRUE(box.owner) << "owned by the popup, so it does not hide it";
+}
+
+TEST_F(WindowProcTest, DestructionKillsThePwmAndFocusTimersAndReleasesEverything) {
+    ASSERT_EQ(Run([] {
+                  for (std::uintptr_t id : {app::TIMER_PWM_POLL, app::TIMER_PWM_VERIFY, app::TIMER_FOCUS_WATCH})
+                      os::SetTimer(app::State().mainWindow, id, 1000);
+              }),
+              0);
+    for (std::uintptr_t id : {app::TIMER_PWM_POLL, app::TIMER_PWM_VERIFY, app::TIMER_FOCUS_WATCH}) {
+        bool killed = false;
+        for (const auto& call : fake::TimerCalls()) killed |= !call.set && call.id == id && call.result;
+        EXPECT_TRUE(killed) << id;
+    }
+    EXPECT_TRUE(fake::QuitPosted());
+    EXPECT_EQ(fake::QuitExitCode(), 0);
+    EXPECT_EQ(fake::TrayIconCount(), 0u);
+    ExpectNothingLeaked();
+}
+
+// A change whose deferred save is still pending is written when the program quits
+// or the session ends, instead of dying with its timer.
+class DeferredSaveTest : public AppTest {};
+
+TEST_F(DeferredSaveTest, QuitWithinTheDelayStillSavesTheLastChange) {
+    ASSERT_EQ(Run([] {
+                  app::State().filter.warmth = 0.9;
+                  app::ScheduleDeferredSave();
+                  fake::Advance(200);
+                  EXPECT_FALSE(fake::FileExists(apptest::kSettingsPath));
+              }),
+              0);
+    EXPECT_NE(fake::ReadFile(apptest::kSettingsPath).find("Intensity=900"), std::string::npos);
+    EXPECT_TRUE(apptest::Logged(u"Saved settings"));
+}
+
+TEST_F(DeferredSaveTest, SaveRunsOnce500msAfterTheLastChange) {
+    ASSERT_EQ(Run([] {
+                  app::ScheduleDeferredSave();
+                  fake::Advance(400);
+                  app::ScheduleDeferredSave();  // restarted by the next change
+                  fake::Advance(400);
+                  EXPECT_FALSE(fake::FileExists(apptest::kSettingsPath));
+                  fake::Advance(100);
+                  EXPECT_TRUE(fake::FileExists(apptest::kSettingsPath));
+                  EXPECT_FALSE(fake::IsTimerSet(app::TIMER_SAVE));
+              }),
+              0);
+    int saves = 0;
+    for (const auto& m : apptest::Messages()) saves += m == u"Saved settings" ? 1 : 0;
+    EXPECT_EQ(saves, 1) << "nothing left pending, so nothing is written at exit";
+}
+
+TEST_F(DeferredSaveTest, NothingIsWrittenAtExitWithoutAPendingSave) {
+    ASSERT_EQ(Run(), 0);
+    EXPECT_FALSE(fake::FileExists(apptest::kSettingsPath));
+    EXPECT_FALSE(apptest::Logged(u"Saved settings"));
+}
+
+TEST_F(DeferredSaveTest, EndOfSessionWritesThePendingSaveAndKeepsTheWindow) {
+    ASSERT_EQ(Run([] {
+                  app::State().filter.brightness = 0.5;
+                  app::ScheduleDeferredSave();
+                  EXPECT_EQ(Send(os::WM_ENDSESSION, 0), 0);  // the end was cancelled
+                  EXPECT_FALSE(fake::FileExists(apptest::kSettingsPath));
+                  EXPECT_EQ(Send(os::WM_ENDSESSION, 1), 0);
+                  EXPECT_NE(fake::ReadFile(apptest::kSettingsPath).find("Brightness=500"), std::string::npos);
+                  EXPECT_FALSE(fake::IsTimerSet(app::TIMER_SAVE));
+                  EXPECT_NE(fake::Window(app::State().mainWindow), nullptr);
+              }),
+              0);
+}
+
+}  // namespace

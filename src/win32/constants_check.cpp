@@ -1,0 +1,67 @@
+// Compile-time proof that the numbers the core speaks are the SDK's numbers.
+//
+// The port's constants and the SDK's macros share their names, so the port's
+// values are copied to port_<NAME> before the SDK is included, and compared
+// against the SDK's <NAME> after it.
+#include "os/win_constants.h"
+
+#define DUSKVEIL_SDK_CONSTANTS(X)                                                                                  \
+    X(WM_NULL) X(WM_CREATE) X(WM_DESTROY) X(WM_ACTIVATE) X(WM_PAINT) X(WM_CLOSE) X(WM_QUERYENDSESSION) X(WM_QUIT) \
+    X(WM_ERASEBKGND) X(WM_ENDSESSION) X(WM_MOUSEACTIVATE) X(WM_DISPLAYCHANGE) X(WM_KEYDOWN) X(WM_TIMER)            \
+    X(WM_MOUSEMOVE) X(WM_LBUTTONDOWN) X(WM_LBUTTONUP) X(WM_LBUTTONDBLCLK) X(WM_RBUTTONDOWN) X(WM_RBUTTONUP)        \
+    X(WM_MBUTTONUP) X(WM_CAPTURECHANGED) X(WM_POWERBROADCAST) X(WM_DPICHANGED) X(WM_USER) X(WM_APP)                \
+    X(PBT_APMRESUMESUSPEND) X(PBT_APMRESUMEAUTOMATIC) X(MA_ACTIVATE) X(WA_INACTIVE)                                 \
+    X(CS_VREDRAW) X(CS_HREDRAW) X(WS_POPUP) X(WS_CLIPCHILDREN) X(WS_EX_TOPMOST) X(WS_EX_TOOLWINDOW)                \
+    X(CW_USEDEFAULT)                                                                                               \
+    X(MB_OK) X(MB_YESNO) X(MB_ICONERROR) X(MB_ICONQUESTION) X(MB_ICONWARNING) X(MB_ICONINFORMATION)               \
+    X(IDOK) X(IDYES) X(IDNO)                                                                                       \
+    X(NIM_ADD) X(NIM_MODIFY) X(NIM_DELETE) X(NIF_MESSAGE) X(NIF_ICON) X(NIF_TIP)                                   \
+    X(MF_STRING) X(MF_CHECKED) X(MF_SEPARATOR) X(TPM_NONOTIFY) X(TPM_RETURNCMD) X(ASFW_ANY)                        \
+    X(COINIT_APARTMENTTHREADED) X(COINIT_DISABLE_OLE1DDE) X(RPC_C_AUTHN_LEVEL_DEFAULT)                             \
+    X(RPC_C_IMP_LEVEL_IMPERSONATE) X(EOAC_NONE)                                                                    \
+    X(S_OK) X(E_ACCESSDENIED) X(E_FAIL) X(ERROR_SUCCESS) X(ERROR_FILE_NOT_FOUND) X(ERROR_ACCESS_DENIED)           \
+    X(ERROR_ALREADY_EXISTS) X(ERROR_MORE_DATA)                                                                     \
+    X(PROCESS_PER_MONITOR_DPI_AWARE)                                                                               \
+    X(KEY_QUERY_VALUE) X(KEY_SET_VALUE) X(KEY_READ) X(KEY_WOW64_64KEY) X(REG_OPTION_NON_VOLATILE)                 \
+    X(REG_NONE) X(REG_SZ) X(REG_EXPAND_SZ) X(REG_BINARY) X(REG_DWORD) X(REG_MULTI_SZ) X(REG_QWORD)                \
+    X(CSIDL_APPDATA) X(SHGFP_TYPE_CURRENT) X(INVALID_FILE_ATTRIBUTES) X(MAX_PATH)                                  \
+    X(DEFAULT_CHARSET) X(ANTIALIASED_QUALITY) X(CLEARTYPE_QUALITY) X(DEFAULT_PITCH) X(FIXED_PITCH)                \
+    X(FF_DONTCARE) X(FF_MODERN) X(SPI_SETCURSORS)
+
+#define DUSKVEIL_COPY_PORT_VALUE(name) inline constexpr auto port_##name = os::name;
+DUSKVEIL_SDK_CONSTANTS(DUSKVEIL_COPY_PORT_VALUE)
+inline constexpr auto port_DWMWA_WINDOW_CORNER_PREFERENCE = os::DWMWA_WINDOW_CORNER_PREFERENCE;
+inline constexpr auto port_DWMWCP_ROUND = os::DWMWCP_ROUND;
+inline constexpr auto port_SEEK_ORIGIN_SET = os::SEEK_ORIGIN_SET;
+inline constexpr auto port_SEEK_ORIGIN_END = os::SEEK_ORIGIN_END;
+
+#include "win32/windows_api.h"
+
+#include <shellscalingapi.h>
+
+#include <cstdio>
+
+#define DUSKVEIL_CHECK_AGAINST_SDK(name) static_assert(port_##name == name, #name " differs from the SDK");
+DUSKVEIL_SDK_CONSTANTS(DUSKVEIL_CHECK_AGAINST_SDK)
+
+static_assert(port_SEEK_ORIGIN_SET == SEEK_SET);
+static_assert(port_SEEK_ORIGIN_END == SEEK_END);
+
+// The Windows 11 corner preference is missing from older SDKs (MinGW-w64 10
+// among them). Qualified lookup of ::NAME finds the SDK's enumerator when there
+// is one and only otherwise falls through to this using-directive's stand-in,
+// so the check runs wherever the SDK can answer it.
+namespace sdk_lacks_it {
+inline constexpr int DWMWA_WINDOW_CORNER_PREFERENCE = -1;
+inline constexpr int DWMWCP_ROUND = -1;
+}  // namespace sdk_lacks_it
+using namespace sdk_lacks_it;
+static_assert(::DWMWA_WINDOW_CORNER_PREFERENCE == -1 ||
+              port_DWMWA_WINDOW_CORNER_PREFERENCE == ::DWMWA_WINDOW_CORNER_PREFERENCE);
+static_assert(::DWMWCP_ROUND == -1 || port_DWMWCP_ROUND == ::DWMWCP_ROUND);
+
+#ifdef _WIN64
+// The tray record the program keeps is the full-size 64-bit one (with the
+// balloon icon), which Shell_NotifyIconW on Windows 10 and 11 expects.
+static_assert(sizeof(NOTIFYICONDATAW) == 976);
+#endif

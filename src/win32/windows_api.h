@@ -1,0 +1,55 @@
+#pragma once
+// The one way src/win32 takes in the Windows SDK.
+//
+// The SDK spells most API names as macros (RegisterClass -> RegisterClassW) and
+// the port deliberately uses the plain names for its own functions, so every
+// macro that would rename a port function is dropped here and the W forms are
+// called by their full names. Do not include os/win_constants.h after this
+// header: its constants share their names with SDK macros.
+#ifndef UNICODE
+#define UNICODE
+#endif
+#ifndef _UNICODE
+#define _UNICODE
+#endif
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+
+#include <windows.h>
+
+#include <dwmapi.h>
+#include <objbase.h>
+#include <shellapi.h>
+#include <shlobj.h>
+
+#undef AppendMenu
+#undef CreateDirectory
+#undef CreateFont
+#undef CreateMutex
+#undef CreateWindowEx
+#undef DefWindowProc
+#undef DispatchMessage
+#undef FindWindow
+#undef GetFileAttributes
+#undef GetMessage
+#undef GetModuleFileName
+#undef GetModuleHandle
+#undef GetPrivateProfileInt
+#undef GetPrivateProfileString
+#undef LoadIcon
+#undef LoadLibrary
+#undef MessageBox
+#undef PostMessage
+#undef RegCreateKeyEx
+#undef RegDeleteValue
+#undef RegOpenKeyEx
+#undef RegQueryValueEx
+#undef RegSetValueEx
+#undef RegisterClass
+#undef RegisterWindowMessage
+#undef SHGetFolderPath
+#undef WritePrivateProfileString

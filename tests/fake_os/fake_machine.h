@@ -1,0 +1,241 @@
+#pragma once
+// The state of the simulated machine, shared by the fake_*.cpp files only.
+#include <cstdio>
+#include <deque>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "fake_os/fake_os.h"
+
+namespace fake::detail {
+
+// Handle ids carry their kind in the low bits and a global sequence number
+// above, so a stale or foreign id can be told apart from a double release
+// without keeping every released id.
+enum class Tag : std::uint8_t {
+    RegKey, Kernel, File, Menu, Brush, Font, Icon, Module,  // counted, as HandleKind
+    Window, Proc, SharedIcon, Cursor, ModuleBase,          // never released by the program
+};
+inline constexpr unsigned kTagBits = 5;
+
+std::uintptr_t NewId(Tag tag);
+std::uintptr_t Acquire(HandleKind kind);
+// False (and recorded in DoubleReleases) when the id is not an open handle of the kind.
+bool Release(HandleKind kind, std::uintptr_t value, const char* operation);
+bool IsOpen(HandleKind kind, std::uintptr_t value);
+// False (and recorded in InvalidHandleUses) when the id is not an open handle of the kind.
+bool CheckUse(HandleKind kind, std::uintptr_t value, const char* operation);
+void RecordBadUse(HandleKind kind, std::uintptr_t value, const char* operation, const char* reason);
+
+// Case folding for names Windows compares without regard to case.
+std::u16string Fold(std::u16string_view text);
+bool SameText(std::u16string_view a, std::u16string_view b);
+std::u16string Trim(std::u16string_view text);
+// A folded path key: '/' read as '\', doubled and trailing separators dropped.
+std::u16string PathKey(std::u16string_view path);
+std::u16string ParentKey(std::u16string_view key);
+
+struct TimerEntry {
+    std::uint32_t period = 0;
+    std::uint64_t due = 0;
+    std::uint64_t order = 0;
+};
+
+struct Library {
+    std::u16string name;
+    bool present = true;
+    bool alwaysLoaded = false;
+    std::set<std::string> exports;
+    std::uintptr_t baseId = 0;
+    int loadCount = 0;
+};
+
+struct FileNode {
+    bool directory = false;
+    std::vector<std::uint8_t> bytes;
+};
+
+struct OpenFile {
+    std::shared_ptr<FileNode> node;
+    std::u16string key;
+    std::int64_t position = 0;
+    bool read = false;
+    bool write = false;
+    bool append = false;
+    std::FILE* host = nullptr;
+};
+
+struct RegValueEntry {
+    std::u16string name;
+    RegValueRecord value;
+};
+
+struct RegKeyNode {
+    std::u16string path;
+    std::map<std::u16string, RegValueEntry> values;  // by folded name
+    bool denied = false;
+    bool readOnly = false;
+};
+
+struct OpenRegKey {
+    os::RegRoot root = os::RegRoot::CurrentUser;
+    std::u16string key;   // folded path
+    std::u16string path;  // as opened
+    std::uint32_t access = 0;
+};
+
+struct MutexState {
+    int ourHandles = 0;
+    bool foreignHeld = false;
+    bool ownedByUs = false;
+};
+
+struct Machine {
+    bool initialised = false;
+
+    // Handles.
+    std::uintptr_t nextSequence = 1;
+    std::unordered_map<std::uintptr_t, HandleKind> open;
+    std::vector<HandleError> badReleases;
+    std::vector<HandleError> badUses;
+
+    // Clock.
+    std::uint64_t tick = kDefaultTick;
+    std::uint64_t localMsOfDayAtBase = 12ull * 3600 * 1000;
+    std::uint64_t localBaseTick = kDefaultTick;
+    std::uint64_t utcSecondsAtBase = 1'700'000'000;
+    std::uint64_t utcBaseTick = kDefaultTick;
+    std::map<std::pair<std::uintptr_t, std::uintptr_t>, TimerEntry> timers;  // (window, id)
+    std::uint64_t nextTimerOrder = 0;
+    std::vector<TimerCall> timerCalls;
+    std::vector<TimerFiring> timerFirings;
+
+    // Windows and messages.
+    bool failRegisterClass = false;
+    bool failCreateWindow = false;
+    std::vector<os::WindowClassSpec> classes;
+    std::vector<os::WindowSpec> createCalls;
+    std::map<std::uintptr_t, WindowRecord> windows;  // ids grow, so this is creation order
+    std::set<std::uintptr_t> destroying;
+    WindowProcedure route;
+    std::vector<PostedMessage> foreignPosts;
+    std::vector<PostedMessage> ourPosts;
+    std::deque<os::Message> queue;
+    bool quitPending = false;
+    bool quitPosted = false;
+    int quitCode = 0;
+    std::function<bool()> idleHook;
+    bool loopStarved = false;
+    int translateCount = 0;
+    std::vector<DefWindowProcCall> defProcCalls;
+    std::uint32_t defaultDpi = 96;
+    std::vector<DwmCall> dwmCalls;
+    std::int32_t dwmResult = 0;
+    std::map<std::u16string, std::uint32_t> registeredMessages;  // by folded name
+    os::Point cursor{640, 360};
+    bool failCursorPos = false;
+    std::vector<os::WindowHandle> foregroundRequests;
+    std::vector<std::uint32_t> allowForegroundRequests;
+
+    // Message boxes and menus.
+    std::vector<MessageBoxCall> messageBoxes;
+    std::deque<int> messageBoxAnswers;
+    std::function<void(const MessageBoxCall&)> messageBoxHook;
+    bool failCreateMenu = false;
+    std::map<std::uintptr_t, std::vector<MenuItem>> menus;
+    std::vector<MenuTrackCall> menuTracks;
+    std::deque<int> menuCommands;
+    std::function<void(const MenuTrackCall&)> menuHook;
+
+    // Tray.
+    std::vector<TrayIconRecord> trayIcons;
+    std::vector<TrayCall> trayCalls;
+    int trayAddRefusals = 0;
+    bool trayAddRefusedAlways = false;
+
+    // Registry.
+    std::map<std::pair<os::RegRoot, std::u16string>, RegKeyNode> keys;
+    std::unordered_map<std::uintptr_t, OpenRegKey> openKeys;
+    bool elevated = false;
+    std::vector<RegOpenRecord> regOpens;
+    std::vector<RegWriteRecord> regWrites;
+
+    // Files.
+    std::map<std::u16string, std::shared_ptr<FileNode>> files;  // by path key
+    std::unordered_map<std::uintptr_t, OpenFile> openFiles;
+    std::set<std::u16string> refusedDirectories;
+    std::set<std::u16string> refusedOpens;
+    std::set<std::u16string> unwritable;
+    std::set<std::u16string> failingWrites;
+    std::u16string appData = kDefaultAppData;
+    std::int32_t appDataResult = 0;
+    std::vector<std::u16string> createDirectoryCalls;
+    bool hostFiles = false;
+
+    // Modules and system.
+    std::uintptr_t instance = 0;
+    std::u16string executablePath = kDefaultExecutablePath;
+    std::map<std::u16string, Library> libraries;  // by folded name
+    std::unordered_map<std::uintptr_t, std::u16string> openModules;  // LoadLibrary handle -> library key
+    std::map<std::pair<std::u16string, std::string>, std::uintptr_t> procIds;
+    std::vector<std::u16string> loadLibraryCalls;
+    std::int32_t dpiAwarenessResult = 0;
+    std::vector<int> dpiAwarenessCalls;
+    int setProcessDpiAwareCalls = 0;
+    os::RtlVersion rtlVersion{0, 10, 0, 19045};
+
+    // COM.
+    std::int32_t coInitializeResult = 0;
+    std::int32_t coSecurityResult = 0;
+    std::vector<std::uint32_t> coInitializeCalls;
+    std::vector<CoSecurityCall> coSecurityCalls;
+    int coUninitializeCount = 0;
+
+    // Kernel objects.
+    std::map<std::u16string, MutexState> mutexes;                  // by folded name
+    std::unordered_map<std::uintptr_t, std::u16string> mutexHandles;  // handle -> folded name
+    std::vector<MutexCall> mutexCalls;
+    int releaseMutexCount = 0;
+
+    // GDI.
+    bool failBrushes = false;
+    bool failFonts = false;
+    std::set<std::u16string> failingFaces;
+    bool failImageIcons = false;
+    std::set<int> iconResources{101, 102, 103};
+    std::map<int, std::uintptr_t> sharedIcons;
+    std::uintptr_t arrowCursor = 0;
+    std::vector<BrushCreation> brushCreations;
+    std::vector<FontCreation> fontCreations;
+    std::unordered_map<std::uintptr_t, os::FontSpec> liveFonts;
+    std::vector<IconLoad> iconLoads;
+};
+
+Machine& M();
+
+// Sends a message to one of our windows: through the routed procedure when a
+// test set one, else app::WindowProc. 0 for windows that are not ours.
+std::intptr_t SendToWindow(os::WindowHandle window, std::uint32_t message, std::uintptr_t wParam,
+                           std::intptr_t lParam);
+bool IsOurWindow(os::WindowHandle window);
+// Drops a window's timers and queued messages (it was destroyed).
+void ForgetWindowTimers(os::WindowHandle window);
+
+// The files part of Reset (folders, executable file) and of closing host files.
+void ResetFiles(Machine& machine);
+void ResetRegistry(Machine& machine);
+void ResetModules(Machine& machine);
+
+// Shared by the CRT file and profile functions.
+std::shared_ptr<FileNode> FindNode(std::u16string_view path);
+bool FolderExists(const std::u16string& key);
+
+}  // namespace fake::detail

@@ -4,17 +4,22 @@
 //   tray_on.ico   resource 103, the same glyph in red (filter on, and the VEIL button)
 // Run at build time on the build machine, so the repository holds no image files.
 //
-// Every image is a 32-bit BGRA DIB with straight alpha plus the 1-bit AND mask
-// that older consumers of .ico still read.
+// Images below 64 px are 32-bit BGRA DIBs with straight alpha plus the 1-bit AND
+// mask, because some shell paths still insist on a DIB at small sizes. From
+// 64 px up they are PNGs, which Vista and later accept inside an .ico: stored
+// raw, the 128 and 256 px images alone were most of the size of Duskveil.exe.
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
+
+#include <zlib.h>
 
 namespace {
 
@@ -191,10 +196,91 @@ std::vector<std::uint8_t> EncodeDib(const Image& image) {
     return out;
 }
 
+void PutU32BigEndian(std::vector<std::uint8_t>& out, std::uint32_t value) {
+    for (int shift = 24; shift >= 0; shift -= 8) {
+        PutU8(out, (value >> shift) & 0xFF);
+    }
+}
+
+void PutPngChunk(std::vector<std::uint8_t>& out, const char (&type)[5], const std::vector<std::uint8_t>& data) {
+    PutU32BigEndian(out, static_cast<std::uint32_t>(data.size()));
+    const std::size_t typeAt = out.size();
+    out.insert(out.end(), type, type + 4);
+    out.insert(out.end(), data.begin(), data.end());
+    // The CRC covers the type as well as the data, not the length.
+    const uLong crc = crc32(crc32(0L, Z_NULL, 0), &out[typeAt], static_cast<uInt>(out.size() - typeAt));
+    PutU32BigEndian(out, static_cast<std::uint32_t>(crc));
+}
+
+// Each row is stored unfiltered or with the Sub filter, whichever has the
+// smaller sum of bytes taken as signed: the usual guess at what deflates best.
+// The artwork is flat colour, so Sub turns most of a row into zeros.
+std::vector<std::uint8_t> FilterRows(const Image& image) {
+    const std::size_t stride = static_cast<std::size_t>(image.size) * 4;
+    std::vector<std::uint8_t> out;
+    out.reserve((stride + 1) * static_cast<std::size_t>(image.size));
+    std::vector<std::uint8_t> raw(stride);
+    std::vector<std::uint8_t> sub(stride);
+    for (int y = 0; y < image.size; ++y) {
+        const std::uint8_t* bgra = &image.bgra[static_cast<std::size_t>(y) * stride];
+        for (std::size_t x = 0; x < stride; x += 4) {
+            raw[x + 0] = bgra[x + 2];
+            raw[x + 1] = bgra[x + 1];
+            raw[x + 2] = bgra[x + 0];
+            raw[x + 3] = bgra[x + 3];
+        }
+        unsigned long rawCost = 0;
+        unsigned long subCost = 0;
+        for (std::size_t i = 0; i < stride; ++i) {
+            sub[i] = static_cast<std::uint8_t>(raw[i] - (i >= 4 ? raw[i - 4] : 0));
+            rawCost += static_cast<unsigned long>(std::abs(static_cast<int>(static_cast<std::int8_t>(raw[i]))));
+            subCost += static_cast<unsigned long>(std::abs(static_cast<int>(static_cast<std::int8_t>(sub[i]))));
+        }
+        const bool useSub = subCost < rawCost;
+        PutU8(out, useSub ? 1 : 0);
+        const std::vector<std::uint8_t>& row = useSub ? sub : raw;
+        out.insert(out.end(), row.begin(), row.end());
+    }
+    return out;
+}
+
+// 8-bit RGBA (colour type 6), not interlaced, straight alpha as PNG expects.
+std::vector<std::uint8_t> EncodePng(const Image& image) {
+    const std::vector<std::uint8_t> filtered = FilterRows(image);
+    uLongf packedSize = compressBound(static_cast<uLong>(filtered.size()));
+    std::vector<std::uint8_t> packed(packedSize);
+    if (compress2(packed.data(), &packedSize, filtered.data(), static_cast<uLong>(filtered.size()), Z_BEST_COMPRESSION) !=
+        Z_OK) {
+        return {};
+    }
+    packed.resize(packedSize);
+
+    std::vector<std::uint8_t> header;
+    PutU32BigEndian(header, static_cast<std::uint32_t>(image.size));
+    PutU32BigEndian(header, static_cast<std::uint32_t>(image.size));
+    PutU8(header, 8);  // bits per channel
+    PutU8(header, 6);  // RGBA
+    PutU8(header, 0);  // deflate
+    PutU8(header, 0);  // adaptive filtering
+    PutU8(header, 0);  // no interlace
+
+    std::vector<std::uint8_t> out{0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    PutPngChunk(out, "IHDR", header);
+    PutPngChunk(out, "IDAT", packed);
+    PutPngChunk(out, "IEND", {});
+    return out;
+}
+
+constexpr int kSmallestPng = 64;
+
+// An empty result means zlib failed.
 std::vector<std::uint8_t> EncodeIco(const std::vector<Image>& images) {
-    std::vector<std::vector<std::uint8_t>> dibs;
+    std::vector<std::vector<std::uint8_t>> entries;
     for (const Image& image : images) {
-        dibs.push_back(EncodeDib(image));
+        entries.push_back(image.size >= kSmallestPng ? EncodePng(image) : EncodeDib(image));
+        if (entries.back().empty()) {
+            return {};
+        }
     }
     std::vector<std::uint8_t> out;
     PutU16(out, 0);
@@ -208,13 +294,15 @@ std::vector<std::uint8_t> EncodeIco(const std::vector<Image>& images) {
         PutU8(out, 0);
         PutU8(out, 0);
         PutU16(out, 1);
+        // A PNG entry still says 32 bits: LookupIconIdFromDirectoryEx picks an entry by the size and
+        // depth written here, before anything looks inside it.
         PutU16(out, 32);
-        PutU32(out, static_cast<std::uint32_t>(dibs[i].size()));
+        PutU32(out, static_cast<std::uint32_t>(entries[i].size()));
         PutU32(out, offset);
-        offset += static_cast<std::uint32_t>(dibs[i].size());
+        offset += static_cast<std::uint32_t>(entries[i].size());
     }
-    for (const auto& dib : dibs) {
-        out.insert(out.end(), dib.begin(), dib.end());
+    for (const auto& entry : entries) {
+        out.insert(out.end(), entry.begin(), entry.end());
     }
     return out;
 }
@@ -226,6 +314,10 @@ bool WriteIcon(const std::filesystem::path& path, const std::function<Scene(int)
         images.push_back(Render(artwork(size), size));
     }
     const std::vector<std::uint8_t> bytes = EncodeIco(images);
+    if (bytes.empty()) {
+        std::fprintf(stderr, "icon_tool: zlib could not compress the images for %s\n", path.string().c_str());
+        return false;
+    }
     std::ofstream file(path, std::ios::binary | std::ios::trunc);
     file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     file.close();

@@ -161,7 +161,8 @@ std::size_t FileRead(FileHandle file, std::span<std::uint8_t> buffer) {
     const auto& bytes = open->node->bytes;
     const auto position = static_cast<std::size_t>(open->position);
     if (position >= bytes.size()) return 0;
-    const std::size_t count = std::min(buffer.size(), bytes.size() - position);
+    std::size_t count = std::min(buffer.size(), bytes.size() - position);
+    if (const auto cut = M().shortReads.find(open->key); cut != M().shortReads.end()) count = std::min(count, cut->second);
     std::copy_n(bytes.begin() + static_cast<std::ptrdiff_t>(position), count, buffer.begin());
     open->position += static_cast<std::int64_t>(count);
     return count;
@@ -231,6 +232,8 @@ void RefuseDirectory(std::u16string_view path) { M().refusedDirectories.insert(P
 void RefuseFileOpen(std::u16string_view path) { M().refusedOpens.insert(PathKey(path)); }
 void MakeUnwritable(std::u16string_view path) { M().unwritable.insert(PathKey(path)); }
 void FailFileWrites(std::u16string_view path) { M().failingWrites.insert(PathKey(path)); }
+
+void ShortenReads(std::u16string_view path, std::size_t maxBytes) { M().shortReads[PathKey(path)] = maxBytes; }
 
 void SetAppDataFolder(std::u16string_view path, bool create) {
     M().appData = path;

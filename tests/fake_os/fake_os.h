@@ -335,6 +335,8 @@ void RefuseFileOpen(std::u16string_view path);
 void MakeUnwritable(std::u16string_view path);
 // FileWrite on a handle of this path writes nothing and returns 0 (a full disk).
 void FailFileWrites(std::u16string_view path);
+// Each FileRead on a handle of this path returns at most maxBytes (a flaky disk or share).
+void ShortenReads(std::u16string_view path, std::size_t maxBytes);
 
 inline constexpr char16_t kDefaultAppData[] = u"C:\\Users\\tester\\AppData\\Roaming";
 // The folder SHGetFolderPath(CSIDL_APPDATA) reports; created unless told not to.

@@ -150,6 +150,15 @@ TEST_F(EventLogTest, OversizedFileThatCannotBeRewrittenStaysWhole) {
     EXPECT_EQ(diag::SnapshotLog(), (std::vector<std::u16string>{u"[12:00:00.000] early", u"[12:00:00.000] later"}));
 }
 
+TEST_F(EventLogTest, OversizedFileWhoseTailReadsShortIsKeptWhole) {
+    // Rewriting the file from a short read would keep a fragment and lose the rest.
+    const std::string before = Pattern(300000);
+    fake::WriteFile(kLogPath, before);
+    fake::ShortenReads(kLogPath, 4096);
+    diag::OpenLogFile(kLogPath);
+    EXPECT_TRUE(fake::ReadFile(kLogPath) == before + kMarkerLine) << "file was cut";
+}
+
 TEST_F(EventLogTest, FileThatCannotBeOpenedLeavesMemoryIntact) {
     fake::WriteFile(kLogPath, Pattern(300000));
     fake::RefuseFileOpen(kLogPath);

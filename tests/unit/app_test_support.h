@@ -10,6 +10,7 @@
 #include "app/app_state.h"
 #include "app/startup.h"
 #include "fake_os/fake_os.h"
+#include "machine_test.h"
 #include "os/window.h"
 
 namespace apptest {
@@ -30,12 +31,10 @@ inline bool Logged(std::u16string_view message) {
     return false;
 }
 
-class AppTest : public ::testing::Test {
+// Leak checks stay explicit here: some tests end on purpose with state left behind.
+class AppTest : public testsupport::MachineTest {
 protected:
-    void SetUp() override {
-        fake::Reset();
-        app::ResetState();
-    }
+    void TearDown() override {}
 
     // Starts the program; `body` runs once while the message loop idles, then the
     // window is destroyed as the tray menu's Quit does, unless the body did so.
@@ -52,11 +51,6 @@ protected:
         return app::RunDuskveil(fake::InstanceHandle(), commandLine);
     }
 
-    static void ExpectNothingLeaked() {
-        EXPECT_EQ(fake::OpenHandleCount(), 0u) << fake::DescribeHandleErrors();
-        EXPECT_TRUE(fake::DoubleReleases().empty()) << fake::DescribeHandleErrors();
-        EXPECT_TRUE(fake::InvalidHandleUses().empty()) << fake::DescribeHandleErrors();
-    }
 };
 
 }  // namespace apptest

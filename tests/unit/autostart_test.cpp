@@ -10,6 +10,7 @@
 
 #include "app/app_state.h"
 #include "fake_os/fake_os.h"
+#include "machine_test.h"
 #include "os/win_constants.h"
 
 namespace {
@@ -49,17 +50,8 @@ std::vector<fake::RegWriteRecord> RunValueWrites() {
 
 void PlantEntry(std::u16string_view text) { fake::SetRegString(RegRoot::CurrentUser, kRunKey, kRunValue, text); }
 
-class AutostartTest : public ::testing::Test {
+class AutostartTest : public testsupport::MachineTest {
 protected:
-    void SetUp() override {
-        fake::Reset();
-        app::ResetState();
-    }
-    void TearDown() override {
-        EXPECT_EQ(fake::OpenHandleCount(), 0u) << fake::DescribeHandleErrors();
-        EXPECT_TRUE(fake::DoubleReleases().empty()) << fake::DescribeHandleErrors();
-    }
-
     static void ExpectEntryIsOurQuotedPath() {
         const std::optional<fake::RegValueRecord> v = fake::RegValue(RegRoot::CurrentUser, kRunKey, kRunValue);
         ASSERT_TRUE(v.has_value());

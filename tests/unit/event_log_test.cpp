@@ -9,6 +9,7 @@
 
 #include "app/app_state.h"
 #include "fake_os/fake_os.h"
+#include "machine_test.h"
 
 namespace {
 
@@ -37,17 +38,11 @@ std::string NumberedFile(int count, std::size_t visible) {
     return file;
 }
 
-class EventLogTest : public ::testing::Test {
+class EventLogTest : public testsupport::MachineTest {
 protected:
     void SetUp() override {
-        fake::Reset();
-        app::ResetState();
+        MachineTest::SetUp();
         fake::MakeDirectory(kFolder);
-    }
-    void TearDown() override {
-        EXPECT_EQ(fake::OpenHandles(fake::HandleKind::File), 0u) << fake::DescribeHandleErrors();
-        EXPECT_EQ(fake::OpenHandleCount(), 0u) << fake::DescribeHandleErrors();
-        EXPECT_TRUE(fake::DoubleReleases().empty()) << fake::DescribeHandleErrors();
     }
 };
 

@@ -11,6 +11,7 @@
 #include "app/app_state.h"
 #include "app/product.h"
 #include "fake_os/fake_os.h"
+#include "machine_test.h"
 #include "os/win_constants.h"
 
 namespace {
@@ -30,15 +31,10 @@ std::u16string FailureText() {
            app::kSupportEmail + u".";
 }
 
-class GammaRangeTest : public ::testing::Test {
+class GammaRangeTest : public testsupport::MachineTest {
 protected:
-    void SetUp() override {
-        fake::Reset();
-        app::ResetState();
-    }
     void TearDown() override {
-        EXPECT_EQ(fake::OpenHandleCount(), 0u) << fake::DescribeHandleErrors();
-        EXPECT_TRUE(fake::DoubleReleases().empty()) << fake::DescribeHandleErrors();
+        MachineTest::TearDown();
         EXPECT_TRUE(app::State().eventLog.lines.empty()) << "nothing here writes to the log";
     }
 };

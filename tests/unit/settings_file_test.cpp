@@ -11,6 +11,7 @@
 #include "app/app_state.h"
 #include "diag/event_log.h"
 #include "fake_os/fake_os.h"
+#include "machine_test.h"
 
 namespace {
 
@@ -51,17 +52,7 @@ std::string SavedValue(const std::string& file, const std::string& key) {
     return file.substr(at, file.find("\r\n", at) - at);
 }
 
-class SettingsFileTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        fake::Reset();
-        app::ResetState();
-    }
-    void TearDown() override {
-        EXPECT_EQ(fake::OpenHandleCount(), 0u) << fake::DescribeHandleErrors();
-        EXPECT_TRUE(fake::DoubleReleases().empty()) << fake::DescribeHandleErrors();
-    }
-};
+class SettingsFileTest : public testsupport::MachineTest {};
 
 TEST_F(SettingsFileTest, PathIsUnderRoamingAppDataAndTheFolderIsCreated) {
     EXPECT_EQ(persist::GetSettingsPath(), kPath);

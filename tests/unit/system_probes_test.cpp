@@ -10,6 +10,7 @@
 
 #include "app/app_state.h"
 #include "fake_os/fake_os.h"
+#include "machine_test.h"
 #include "os/win_constants.h"
 
 namespace {
@@ -34,15 +35,10 @@ void SetVersionString(std::u16string_view name, std::u16string_view text) {
     fake::SetRegString(RegRoot::LocalMachine, kCurrentVersion, name, text);
 }
 
-class SystemProbesTest : public ::testing::Test {
+class SystemProbesTest : public testsupport::MachineTest {
 protected:
-    void SetUp() override {
-        fake::Reset();
-        app::ResetState();
-    }
     void TearDown() override {
-        EXPECT_EQ(fake::OpenHandleCount(), 0u) << fake::DescribeHandleErrors();
-        EXPECT_TRUE(fake::DoubleReleases().empty()) << fake::DescribeHandleErrors();
+        MachineTest::TearDown();
         EXPECT_TRUE(app::State().eventLog.lines.empty()) << "probes never log";
     }
 };

@@ -336,3 +336,14 @@ TEST_F(StartupTest, StaleRunEntryIsRewrittenAfterTheGammaLine) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(StartupTest, RefusedComDoesNotStopTheStart) {
+    fake::SetCoInitializeResult(os::E_FAIL);
+    fake::SetCoInitializeSecurityResult(os::E_FAIL);
+    EXPECT_EQ(Run([] { EXPECT_TRUE(fake::TrayIcon().has_value()); }), 0);
+    ExpectNothingLeaked();
+}
+
+}  // namespace

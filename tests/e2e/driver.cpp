@@ -1,0 +1,601 @@
+// e2e_driver: drives a running Duskveil.exe from outside, for the end-to-end tests under Wine.
+//
+// Every command waits at most the time it is given (or a few seconds), so a test can never hang
+// on it. Exit codes: 0 done, 1 failed or timed out, 2 not found (window or registry value),
+// 64 bad usage. Text output is UTF-8 with LF line ends.
+#include <windows.h>
+#include <psapi.h>
+#include <shlobj.h>
+
+#include <fcntl.h>
+#include <io.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cwchar>
+#include <string>
+#include <vector>
+
+#include "menu_probe.h"
+
+namespace {
+
+constexpr int kOk = 0, kFailed = 1, kNotFound = 2, kUsage = 64;
+constexpr UINT kSendTimeoutMs = 5000;
+constexpr UINT WM_APP_TRAY = WM_USER + 1;
+#ifndef MN_GETHMENU
+constexpr UINT MN_GETHMENU = 0x01E1;
+#endif
+
+std::string Utf8(const std::wstring& w) {
+  if (w.empty()) return {};
+  int n = WideCharToMultiByte(CP_UTF8, 0, w.data(), static_cast<int>(w.size()), nullptr, 0, nullptr, nullptr);
+  std::string s(static_cast<size_t>(n), '\0');
+  WideCharToMultiByte(CP_UTF8, 0, w.data(), static_cast<int>(w.size()), s.data(), n, nullptr, nullptr);
+  return s;
+}
+
+void Out(const std::wstring& text) {
+  std::string s = Utf8(text) + "\n";
+  fwrite(s.data(), 1, s.size(), stdout);
+  fflush(stdout);
+}
+
+void Err(const std::wstring& text) {
+  std::string s = "e2e_driver: " + Utf8(text) + "\n";
+  fwrite(s.data(), 1, s.size(), stderr);
+  fflush(stderr);
+}
+
+// Decimal (optionally negative) or 0x-prefixed hexadecimal; nothing else, so "010" is ten.
+bool ParseNumber(const wchar_t* text, long long& value) {
+  bool negative = false;
+  if (*text == L'-') { negative = true; ++text; }
+  int base = 10;
+  if (text[0] == L'0' && (text[1] == L'x' || text[1] == L'X')) { base = 16; text += 2; }
+  if (!*text) return false;
+  unsigned long long v = 0;
+  for (; *text; ++text) {
+    int digit;
+    if (*text >= L'0' && *text <= L'9') digit = *text - L'0';
+    else if (base == 16 && *text >= L'a' && *text <= L'f') digit = *text - L'a' + 10;
+    else if (base == 16 && *text >= L'A' && *text <= L'F') digit = *text - L'A' + 10;
+    else return false;
+    v = v * static_cast<unsigned>(base) + static_cast<unsigned>(digit);
+  }
+  value = negative ? -static_cast<long long>(v) : static_cast<long long>(v);
+  return true;
+}
+
+bool ParseTimeout(const wchar_t* text, DWORD& ms) {
+  long long v = 0;
+  if (!ParseNumber(text, v) || v < 0 || v > 600000) return false;
+  ms = static_cast<DWORD>(v);
+  return true;
+}
+
+// "*" matches any title, so a window can be found by class alone.
+HWND FindTarget(const wchar_t* cls, const wchar_t* title) {
+  return FindWindowW(cls, wcscmp(title, L"*") == 0 ? nullptr : title);
+}
+
+template <typename Pred>
+bool WaitUntil(DWORD timeoutMs, Pred done) {
+  ULONGLONG deadline = GetTickCount64() + timeoutMs;
+  for (;;) {
+    if (done()) return true;
+    if (GetTickCount64() >= deadline) return false;
+    Sleep(25);
+  }
+}
+
+std::wstring ClassOf(HWND w) {
+  wchar_t buf[256] = {};
+  GetClassNameW(w, buf, 256);
+  return buf;
+}
+
+// WM_GETTEXT is marshalled across processes by the system; the timeout keeps a hung target from
+// hanging the driver.
+std::wstring TextOf(HWND w) {
+  DWORD_PTR len = 0;
+  if (!SendMessageTimeoutW(w, WM_GETTEXTLENGTH, 0, 0, SMTO_ABORTIFHUNG, kSendTimeoutMs, &len)) return {};
+  std::wstring text(len + 1, L'\0');
+  DWORD_PTR got = 0;
+  if (!SendMessageTimeoutW(w, WM_GETTEXT, len + 1, reinterpret_cast<LPARAM>(text.data()), SMTO_ABORTIFHUNG,
+                           kSendTimeoutMs, &got))
+    return {};
+  text.resize(got);
+  return text;
+}
+
+struct WindowQuery {
+  const wchar_t* cls;
+  const wchar_t* caption;  // null: any
+  DWORD thread;            // 0: any
+  HWND found;
+};
+
+BOOL CALLBACK MatchTopLevel(HWND w, LPARAM param) {
+  auto* q = reinterpret_cast<WindowQuery*>(param);
+  if (!IsWindowVisible(w) || ClassOf(w) != q->cls) return TRUE;
+  if (q->thread && GetWindowThreadProcessId(w, nullptr) != q->thread) return TRUE;
+  if (q->caption) {
+    wchar_t buf[512] = {};
+    GetWindowTextW(w, buf, 512);
+    if (wcscmp(buf, q->caption) != 0) return TRUE;
+  }
+  q->found = w;
+  return FALSE;
+}
+
+HWND FindVisibleTopLevel(const wchar_t* cls, const wchar_t* caption, DWORD thread) {
+  WindowQuery q{cls, caption, thread, nullptr};
+  EnumWindows(MatchTopLevel, reinterpret_cast<LPARAM>(&q));
+  return q.found;
+}
+
+// ---- commands on windows ----
+
+int CmdWaitWindow(wchar_t** a) {
+  DWORD timeout;
+  if (!ParseTimeout(a[2], timeout)) return kUsage;
+  if (WaitUntil(timeout, [&] { return FindTarget(a[0], a[1]) != nullptr; })) return kOk;
+  Err(L"no window of class '" + std::wstring(a[0]) + L"' titled '" + a[1] + L"' appeared");
+  return kFailed;
+}
+
+int CmdWaitGone(wchar_t** a) {
+  DWORD timeout;
+  if (!ParseTimeout(a[2], timeout)) return kUsage;
+  if (WaitUntil(timeout, [&] { return FindTarget(a[0], a[1]) == nullptr; })) return kOk;
+  Err(L"window of class '" + std::wstring(a[0]) + L"' is still there");
+  return kFailed;
+}
+
+int CmdWindowVisible(wchar_t** a) {
+  HWND w = FindTarget(a[0], a[1]);
+  if (!w) { Err(L"window not found"); return kNotFound; }
+  Out(IsWindowVisible(w) ? L"1" : L"0");
+  return kOk;
+}
+
+int CmdWindowPid(wchar_t** a) {
+  HWND w = FindTarget(a[0], a[1]);
+  if (!w) { Err(L"window not found"); return kNotFound; }
+  DWORD pid = 0;
+  GetWindowThreadProcessId(w, &pid);
+  Out(std::to_wstring(pid));
+  return kOk;
+}
+
+int CmdWindowRect(wchar_t** a) {
+  HWND w = FindTarget(a[0], a[1]);
+  if (!w) { Err(L"window not found"); return kNotFound; }
+  RECT r{};
+  if (!GetWindowRect(w, &r)) return kFailed;
+  Out(std::to_wstring(r.left) + L" " + std::to_wstring(r.top) + L" " + std::to_wstring(r.right) + L" " +
+      std::to_wstring(r.bottom));
+  return kOk;
+}
+
+int CmdPost(wchar_t** a) {
+  long long msg, wp, lp;
+  if (!ParseNumber(a[2], msg) || !ParseNumber(a[3], wp) || !ParseNumber(a[4], lp)) return kUsage;
+  HWND w = FindTarget(a[0], a[1]);
+  if (!w) { Err(L"window not found"); return kNotFound; }
+  if (!PostMessageW(w, static_cast<UINT>(msg), static_cast<WPARAM>(wp), static_cast<LPARAM>(lp))) {
+    Err(L"PostMessage failed, error " + std::to_wstring(GetLastError()));
+    return kFailed;
+  }
+  return kOk;
+}
+
+// ---- the tray menu ----
+
+struct MenuItem {
+  UINT id = 0;
+  UINT type = 0;
+  UINT state = 0;
+  std::wstring text;
+};
+
+// Mnemonic markers and the accelerator column are not part of what the user reads.
+std::wstring PlainMenuText(const std::wstring& raw) {
+  std::wstring out;
+  for (size_t i = 0; i < raw.size(); ++i) {
+    if (raw[i] == L'\t') break;
+    if (raw[i] == L'&' && i + 1 < raw.size()) ++i;
+    out += raw[i];
+  }
+  return out;
+}
+
+bool ReadMenuLocally(HMENU menu, std::vector<MenuItem>& items) {
+  int count = GetMenuItemCount(menu);
+  if (count < 0) return false;
+  for (int i = 0; i < count; ++i) {
+    wchar_t buf[kMenuProbeTextMax] = {};
+    MENUITEMINFOW mii{};
+    mii.cbSize = sizeof mii;
+    mii.fMask = MIIM_FTYPE | MIIM_ID | MIIM_STATE | MIIM_STRING;
+    mii.dwTypeData = buf;
+    mii.cch = kMenuProbeTextMax;
+    if (!GetMenuItemInfoW(menu, static_cast<UINT>(i), TRUE, &mii)) return false;
+    items.push_back({mii.wID, mii.fType, mii.fState, buf});
+  }
+  return true;
+}
+
+HMODULE RemoteModule(HANDLE process, const wchar_t* name) {
+  HMODULE modules[512];
+  DWORD needed = 0;
+  if (!EnumProcessModulesEx(process, modules, sizeof modules, &needed, LIST_MODULES_ALL)) return nullptr;
+  DWORD n = needed / sizeof(HMODULE);
+  if (n > 512) n = 512;
+  for (DWORD i = 0; i < n; ++i) {
+    wchar_t base[MAX_PATH] = {};
+    if (GetModuleBaseNameW(process, modules[i], base, MAX_PATH) && _wcsicmp(base, name) == 0) return modules[i];
+  }
+  return nullptr;
+}
+
+struct Handle {
+  HANDLE h = nullptr;
+  ~Handle() {
+    if (h) CloseHandle(h);
+  }
+};
+
+struct RemoteAlloc {
+  HANDLE process;
+  void* p = nullptr;
+  ~RemoteAlloc() {
+    if (p) VirtualFreeEx(process, p, 0, MEM_RELEASE);
+  }
+};
+
+// Under Wine a menu's items live in the memory of the process that built it, so another process
+// cannot read them. The probe DLL is loaded into the target by a remote thread, copies the items
+// into a shared section while the menu is still open, and refuses to stay loaded.
+bool ReadMenuThroughProbe(DWORD pid, HMENU menu, std::vector<MenuItem>& items) {
+  wchar_t self[MAX_PATH] = {};
+  GetModuleFileNameW(nullptr, self, MAX_PATH);
+  std::wstring dll = self;
+  dll = dll.substr(0, dll.find_last_of(L"\\/") + 1) + L"e2e_menu_probe.dll";
+  if (GetFileAttributesW(dll.c_str()) == INVALID_FILE_ATTRIBUTES) {
+    Err(L"menu probe not found: " + dll);
+    return false;
+  }
+
+  Handle section;
+  section.h = CreateFileMappingW(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, sizeof(MenuProbeShared),
+                                 MenuProbeSectionName(pid).c_str());
+  if (!section.h) return false;
+  auto* shared = static_cast<MenuProbeShared*>(MapViewOfFile(section.h, FILE_MAP_ALL_ACCESS, 0, 0, 0));
+  if (!shared) return false;
+  ZeroMemory(shared, sizeof *shared);
+  shared->menu = reinterpret_cast<uint64_t>(menu);
+
+  bool ok = false;
+  Handle process;
+  process.h = OpenProcess(PROCESS_CREATE_THREAD | PROCESS_QUERY_INFORMATION | PROCESS_VM_OPERATION |
+                              PROCESS_VM_WRITE | PROCESS_VM_READ,
+                          FALSE, pid);
+  HMODULE localKernel = GetModuleHandleW(L"kernel32.dll");
+  HMODULE remoteKernel = process.h ? RemoteModule(process.h, L"kernel32.dll") : nullptr;
+  if (remoteKernel && localKernel) {
+    auto* localLoad = reinterpret_cast<char*>(GetProcAddress(localKernel, "LoadLibraryW"));
+    auto* remoteLoad = reinterpret_cast<char*>(remoteKernel) + (localLoad - reinterpret_cast<char*>(localKernel));
+    size_t bytes = (dll.size() + 1) * sizeof(wchar_t);
+    RemoteAlloc path{process.h};
+    path.p = VirtualAllocEx(process.h, nullptr, bytes, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE);
+    if (path.p && WriteProcessMemory(process.h, path.p, dll.c_str(), bytes, nullptr)) {
+      Handle thread;
+      thread.h = CreateRemoteThread(process.h, nullptr, 0, reinterpret_cast<LPTHREAD_START_ROUTINE>(remoteLoad),
+                                    path.p, 0, nullptr);
+      if (thread.h && WaitForSingleObject(thread.h, kSendTimeoutMs) == WAIT_OBJECT_0) {
+        ok = shared->status == kMenuProbeDone;
+      } else if (thread.h) {
+        // The thread may still read the path; leaking the few bytes beats freeing them under it.
+        path.p = nullptr;
+      }
+    }
+  }
+  if (ok) {
+    uint32_t n = shared->count > kMenuProbeItemsMax ? kMenuProbeItemsMax : shared->count;
+    for (uint32_t i = 0; i < n; ++i) {
+      const MenuProbeItem& it = shared->items[i];
+      items.push_back({it.id, it.type, it.state, std::wstring(it.text, wcsnlen(it.text, kMenuProbeTextMax))});
+    }
+  } else {
+    Err(L"menu probe failed (status " + std::to_wstring(shared->status) + L")");
+  }
+  UnmapViewOfFile(shared);
+  return ok;
+}
+
+void PostKey(HWND w, UINT vk) {
+  UINT scan = MapVirtualKeyW(vk, MAPVK_VK_TO_VSC);
+  PostMessageW(w, WM_KEYDOWN, vk, static_cast<LPARAM>(1 | (scan << 16)));
+  PostMessageW(w, WM_KEYUP, vk, static_cast<LPARAM>(1 | (scan << 16) | (1u << 30) | (1u << 31)));
+}
+
+HWND OpenMenuOf(DWORD thread) { return FindVisibleTopLevel(L"#32768", nullptr, thread); }
+
+bool ReadOpenMenu(HWND menuWnd, DWORD pid, std::vector<MenuItem>& items) {
+  DWORD_PTR menuHandle = 0;
+  SendMessageTimeoutW(menuWnd, MN_GETHMENU, 0, 0, SMTO_ABORTIFHUNG, kSendTimeoutMs, &menuHandle);
+  HMENU menu = reinterpret_cast<HMENU>(menuHandle);
+  if (!menu) return false;
+  if (ReadMenuLocally(menu, items)) return true;
+  items.clear();
+  return ReadMenuThroughProbe(pid, menu, items);
+}
+
+void PrintMenu(const std::vector<MenuItem>& items) {
+  for (const MenuItem& it : items)
+    Out(std::to_wstring(it.id) + L"\t" + ((it.type & MFT_SEPARATOR) ? L"separator" : L"item") + L"\t" +
+        ((it.state & MFS_CHECKED) ? L"checked" : L"unchecked") + L"\t" + PlainMenuText(it.text));
+}
+
+bool WaitMenuClosed(HWND menuWnd, DWORD timeout) {
+  return WaitUntil(timeout, [&] { return !IsWindow(menuWnd) || !IsWindowVisible(menuWnd); });
+}
+
+// Opens the tray menu, prints its items, and chooses the one with the given text; an empty text
+// only dismisses the menu.
+int CmdTrayMenu(wchar_t** a, int extra) {
+  DWORD timeout = 5000;
+  if (extra > 0 && !ParseTimeout(a[3], timeout)) return kUsage;
+  HWND target = FindTarget(a[0], a[1]);
+  if (!target) { Err(L"window not found"); return kNotFound; }
+  DWORD pid = 0;
+  DWORD thread = GetWindowThreadProcessId(target, &pid);
+  if (OpenMenuOf(thread)) {
+    Err(L"a menu of the target is already open");
+    return kFailed;
+  }
+  if (!PostMessageW(target, WM_APP_TRAY, 1, WM_RBUTTONUP)) { Err(L"PostMessage failed"); return kFailed; }
+
+  HWND menuWnd = nullptr;
+  if (!WaitUntil(timeout, [&] { return (menuWnd = OpenMenuOf(thread)) != nullptr; })) {
+    Err(L"the tray menu did not open");
+    return kFailed;
+  }
+  std::vector<MenuItem> items;
+  bool read = ReadOpenMenu(menuWnd, pid, items);
+  PrintMenu(items);
+
+  // Keyboard navigation through the owner's queue: Home selects the first item whatever the
+  // pointer hovers, each Down moves to the next item that is not a separator, Enter chooses.
+  int downs = -1, selectable = 0;
+  for (const MenuItem& it : items) {
+    if (it.type & MFT_SEPARATOR) continue;
+    if (PlainMenuText(it.text) == a[2]) { downs = selectable; break; }
+    ++selectable;
+  }
+  bool dismissOnly = a[2][0] == L'\0';
+  if (!read || dismissOnly || downs < 0) {
+    PostKey(menuWnd, VK_ESCAPE);
+    bool closed = WaitMenuClosed(menuWnd, timeout);
+    if (!read) { Err(L"could not read the menu's items"); return kFailed; }
+    if (!dismissOnly) { Err(L"no item '" + std::wstring(a[2]) + L"' in the menu"); return kFailed; }
+    if (!closed) { Err(L"the menu stayed open"); return kFailed; }
+    return kOk;
+  }
+  PostKey(menuWnd, VK_HOME);
+  for (int i = 0; i < downs; ++i) PostKey(menuWnd, VK_DOWN);
+  PostMessageW(menuWnd, WM_CHAR, L'\r', 1);
+  if (!WaitMenuClosed(menuWnd, timeout)) {
+    Err(L"the menu stayed open");
+    return kFailed;
+  }
+  return kOk;
+}
+
+// ---- message boxes ----
+
+BOOL CALLBACK CollectStatics(HWND w, LPARAM param) {
+  auto* texts = reinterpret_cast<std::vector<std::wstring>*>(param);
+  if (_wcsicmp(ClassOf(w).c_str(), L"Static") == 0) {
+    std::wstring t = TextOf(w);
+    if (!t.empty()) texts->push_back(t);
+  }
+  return TRUE;
+}
+
+int CmdDismissMsgbox(wchar_t** a) {
+  DWORD timeout;
+  if (!ParseTimeout(a[1], timeout)) return kUsage;
+  HWND box = nullptr;
+  if (!WaitUntil(timeout, [&] { return (box = FindVisibleTopLevel(L"#32770", a[0], 0)) != nullptr; })) {
+    Err(L"no message box captioned '" + std::wstring(a[0]) + L"' appeared");
+    return kFailed;
+  }
+  std::vector<std::wstring> texts;
+  EnumChildWindows(box, CollectStatics, reinterpret_cast<LPARAM>(&texts));
+  for (const std::wstring& t : texts) Out(t);
+
+  DWORD_PTR def = 0;
+  SendMessageTimeoutW(box, DM_GETDEFID, 0, 0, SMTO_ABORTIFHUNG, kSendTimeoutMs, &def);
+  WORD id = HIWORD(def) == DC_HASDEFID ? LOWORD(def) : IDOK;
+  PostMessageW(box, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(box, id)));
+  if (!WaitUntil(timeout, [&] { return !IsWindow(box); })) {
+    Err(L"the message box did not close");
+    return kFailed;
+  }
+  return kOk;
+}
+
+// ---- registry, always the 64-bit view ----
+
+bool ParseRoot(const wchar_t* name, HKEY& root) {
+  if (wcscmp(name, L"HKLM") == 0) root = HKEY_LOCAL_MACHINE;
+  else if (wcscmp(name, L"HKCU") == 0) root = HKEY_CURRENT_USER;
+  else return false;
+  return true;
+}
+
+struct Key {
+  HKEY h = nullptr;
+  ~Key() {
+    if (h) RegCloseKey(h);
+  }
+};
+
+std::wstring Hex(const BYTE* p, DWORD n) {
+  static const wchar_t digits[] = L"0123456789abcdef";
+  std::wstring s;
+  for (DWORD i = 0; i < n; ++i) {
+    s += digits[p[i] >> 4];
+    s += digits[p[i] & 15];
+  }
+  return s;
+}
+
+int CmdRegQuery(wchar_t** a) {
+  HKEY root;
+  if (!ParseRoot(a[0], root)) return kUsage;
+  Key key;
+  if (RegOpenKeyExW(root, a[1], 0, KEY_QUERY_VALUE | KEY_WOW64_64KEY, &key.h) != ERROR_SUCCESS) {
+    Out(L"absent");
+    return kNotFound;
+  }
+  DWORD type = 0, size = 0;
+  LONG rc = RegQueryValueExW(key.h, a[2], nullptr, &type, nullptr, &size);
+  if (rc == ERROR_FILE_NOT_FOUND) { Out(L"absent"); return kNotFound; }
+  if (rc != ERROR_SUCCESS) { Err(L"RegQueryValueEx failed: " + std::to_wstring(rc)); return kFailed; }
+  std::vector<BYTE> data(size + sizeof(wchar_t), 0);
+  rc = RegQueryValueExW(key.h, a[2], nullptr, &type, data.data(), &size);
+  if (rc != ERROR_SUCCESS) { Err(L"RegQueryValueEx failed: " + std::to_wstring(rc)); return kFailed; }
+  if ((type == REG_SZ || type == REG_EXPAND_SZ) && size % sizeof(wchar_t) == 0) {
+    // Stored data ends with its terminator, which is not part of the value.
+    std::wstring text(reinterpret_cast<const wchar_t*>(data.data()), size / sizeof(wchar_t));
+    if (!text.empty() && text.back() == L'\0') text.pop_back();
+    Out((type == REG_SZ ? L"REG_SZ " : L"REG_EXPAND_SZ ") + text);
+  } else if (type == REG_DWORD && size == 4) {
+    DWORD v;
+    memcpy(&v, data.data(), 4);
+    Out(L"REG_DWORD " + std::to_wstring(v));
+  } else if (type == REG_QWORD && size == 8) {
+    unsigned long long v;
+    memcpy(&v, data.data(), 8);
+    Out(L"REG_QWORD " + std::to_wstring(v));
+  } else {
+    Out(L"type" + std::to_wstring(type) + L" " + Hex(data.data(), size));
+  }
+  return kOk;
+}
+
+int SetValue(wchar_t** a, DWORD type, const void* data, DWORD bytes) {
+  HKEY root;
+  if (!ParseRoot(a[0], root)) return kUsage;
+  Key key;
+  LONG rc = RegCreateKeyExW(root, a[1], 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_SET_VALUE | KEY_WOW64_64KEY,
+                            nullptr, &key.h, nullptr);
+  if (rc == ERROR_SUCCESS) rc = RegSetValueExW(key.h, a[2], 0, type, static_cast<const BYTE*>(data), bytes);
+  if (rc != ERROR_SUCCESS) { Err(L"registry write failed: " + std::to_wstring(rc)); return kFailed; }
+  return kOk;
+}
+
+int CmdRegSetSz(wchar_t** a) {
+  return SetValue(a, REG_SZ, a[3], static_cast<DWORD>((wcslen(a[3]) + 1) * sizeof(wchar_t)));
+}
+
+int CmdRegSetDword(wchar_t** a) {
+  long long v;
+  if (!ParseNumber(a[3], v) || v < 0 || v > 0xFFFFFFFFLL) return kUsage;
+  DWORD d = static_cast<DWORD>(v);
+  return SetValue(a, REG_DWORD, &d, sizeof d);
+}
+
+int CmdRegDelete(wchar_t** a) {
+  HKEY root;
+  if (!ParseRoot(a[0], root)) return kUsage;
+  Key key;
+  LONG rc = RegOpenKeyExW(root, a[1], 0, KEY_SET_VALUE | KEY_WOW64_64KEY, &key.h);
+  if (rc == ERROR_FILE_NOT_FOUND) return kOk;
+  if (rc == ERROR_SUCCESS) rc = RegDeleteValueW(key.h, a[2]);
+  if (rc != ERROR_SUCCESS && rc != ERROR_FILE_NOT_FOUND) {
+    Err(L"registry delete failed: " + std::to_wstring(rc));
+    return kFailed;
+  }
+  return kOk;
+}
+
+// ---- processes and folders ----
+
+int CmdWaitExit(wchar_t** a) {
+  DWORD timeout;
+  long long pid;
+  if (!ParseTimeout(a[1], timeout) || !ParseNumber(a[0], pid)) return kUsage;
+  Handle process;
+  process.h = OpenProcess(SYNCHRONIZE | PROCESS_QUERY_LIMITED_INFORMATION, FALSE, static_cast<DWORD>(pid));
+  if (!process.h) { Err(L"no process " + std::wstring(a[0])); return kNotFound; }
+  if (WaitForSingleObject(process.h, timeout) != WAIT_OBJECT_0) { Err(L"process still running"); return kFailed; }
+  DWORD code = 0;
+  GetExitCodeProcess(process.h, &code);
+  Out(std::to_wstring(code));
+  return kOk;
+}
+
+int CmdAppData(wchar_t**) {
+  wchar_t path[MAX_PATH] = {};
+  if (FAILED(SHGetFolderPathW(nullptr, CSIDL_APPDATA, nullptr, SHGFP_TYPE_CURRENT, path))) return kFailed;
+  Out(path);
+  return kOk;
+}
+
+struct Command {
+  const wchar_t* name;
+  int args;      // required
+  int optional;  // may follow
+  const char* usage;
+  int (*run)(wchar_t** args, int extra);
+};
+
+template <int (*F)(wchar_t**)>
+int NoExtra(wchar_t** a, int) {
+  return F(a);
+}
+
+const Command kCommands[] = {
+    {L"wait-window", 3, 0, "wait-window <class> <title|*> <timeout-ms>", NoExtra<CmdWaitWindow>},
+    {L"wait-gone", 3, 0, "wait-gone <class> <title|*> <timeout-ms>", NoExtra<CmdWaitGone>},
+    {L"window-visible", 2, 0, "window-visible <class> <title|*>        prints 0 or 1", NoExtra<CmdWindowVisible>},
+    {L"window-pid", 2, 0, "window-pid <class> <title|*>", NoExtra<CmdWindowPid>},
+    {L"window-rect", 2, 0, "window-rect <class> <title|*>           prints left top right bottom",
+     NoExtra<CmdWindowRect>},
+    {L"post", 5, 0, "post <class> <title|*> <msg> <wParam> <lParam>", NoExtra<CmdPost>},
+    {L"tray-menu", 3, 1, "tray-menu <class> <title|*> <item-text|\"\"> [timeout-ms]  prints the items", CmdTrayMenu},
+    {L"dismiss-msgbox", 2, 0, "dismiss-msgbox <caption> <timeout-ms>   prints the text", NoExtra<CmdDismissMsgbox>},
+    {L"reg-query", 3, 0, "reg-query <HKLM|HKCU> <key> <value>     prints type and data", NoExtra<CmdRegQuery>},
+    {L"reg-set-sz", 4, 0, "reg-set-sz <HKLM|HKCU> <key> <value> <text>", NoExtra<CmdRegSetSz>},
+    {L"reg-set-dword", 4, 0, "reg-set-dword <HKLM|HKCU> <key> <value> <number>", NoExtra<CmdRegSetDword>},
+    {L"reg-delete", 3, 0, "reg-delete <HKLM|HKCU> <key> <value>", NoExtra<CmdRegDelete>},
+    {L"wait-exit", 2, 0, "wait-exit <pid> <timeout-ms>            prints the exit code", NoExtra<CmdWaitExit>},
+    {L"appdata", 0, 0, "appdata                                 prints the roaming application-data folder",
+     NoExtra<CmdAppData>},
+};
+
+int Usage() {
+  fputs("usage: e2e_driver <command> ...\n", stderr);
+  for (const Command& c : kCommands) fprintf(stderr, "  %s\n", c.usage);
+  return kUsage;
+}
+
+}  // namespace
+
+int wmain(int argc, wchar_t** argv) {
+  _setmode(_fileno(stdout), _O_BINARY);
+  _setmode(_fileno(stderr), _O_BINARY);
+  if (argc < 2) return Usage();
+  for (const Command& c : kCommands) {
+    if (wcscmp(argv[1], c.name) != 0) continue;
+    int given = argc - 2;
+    if (given < c.args || given > c.args + c.optional) return Usage();
+    return c.run(argv + 2, given - c.args);
+  }
+  return Usage();
+}

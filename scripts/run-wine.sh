@@ -34,7 +34,7 @@ cat <<MSG
 Starting Duskveil. It lives in the notification area: under Wine its icon appears in
 Wine's system tray (a grey glyph, "Duskveil" as its tooltip); right-click it for the
 menu (Launch at Startup, Legacy Mode, Quit). Settings and events.log are kept in
-$WINEPREFIX/drive_c/users/$USER/AppData/Roaming/Duskveil2/.
+$WINEPREFIX/drive_c/users/$(id -un)/AppData/Roaming/Duskveil2/.
 Choose Quit in the tray menu, or press Ctrl+C here, to end it.
 MSG
 wine "$exe" "$@"

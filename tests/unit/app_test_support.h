@@ -18,15 +18,8 @@ namespace apptest {
 inline constexpr char16_t kSettingsPath[] = u"C:\\Users\\tester\\AppData\\Roaming\\Duskveil2\\settings.ini";
 inline constexpr char16_t kLogPath[] = u"C:\\Users\\tester\\AppData\\Roaming\\Duskveil2\\events.log";
 
-// The in-memory log without the "[hh:mm:ss.mmm] " stamps.
-inline std::vector<std::u16string> Messages() {
-    std::vector<std::u16string> out;
-    for (const std::u16string& line : app::State().eventLog.lines) out.push_back(line.size() > 15 ? line.substr(15) : u"");
-    return out;
-}
-
 inline bool Logged(std::u16string_view message) {
-    for (const std::u16string& m : Messages())
+    for (const std::u16string& m : testsupport::LoggedMessages())
         if (m == message) return true;
     return false;
 }

@@ -32,15 +32,6 @@ std::vector<std::uint8_t> Utf16Bytes(std::u16string_view text, bool terminate = 
     return bytes;
 }
 
-std::vector<std::u16string> LoggedMessages() {
-    std::vector<std::u16string> messages;
-    for (const std::u16string& line : app::State().eventLog.lines) {
-        const std::size_t close = line.find(u"] ");
-        messages.push_back(close == std::u16string::npos ? line : line.substr(close + 2));
-    }
-    return messages;
-}
-
 std::vector<fake::RegWriteRecord> RunValueWrites() {
     std::vector<fake::RegWriteRecord> writes;
     for (const fake::RegWriteRecord& w : fake::RegWrites())
@@ -256,7 +247,7 @@ TEST_F(AutostartTest, StartUpRepairTable) {
 
         persist::HealAutostartEntry();
 
-        EXPECT_EQ(LoggedMessages(), c.expectedLog);
+        EXPECT_EQ(testsupport::LoggedMessages(), c.expectedLog);
         EXPECT_EQ(app::State().launchAtStartup, c.flagAfter);
         const std::vector<fake::RegWriteRecord> writes = RunValueWrites();
         if (c.expectWrite) {
@@ -286,7 +277,7 @@ TEST_F(AutostartTest, RepairWithAnUnopenableRunKeyOnlyLogsAndKeepsTheFlag) {
     app::State().launchAtStartup = true;
     fake::DenyKey(RegRoot::CurrentUser, kRunKey);
     persist::HealAutostartEntry();
-    EXPECT_EQ(LoggedMessages(), std::vector<std::u16string>{u"Autostart entry missing (INI says ON) - restoring"});
+    EXPECT_EQ(testsupport::LoggedMessages(), std::vector<std::u16string>{u"Autostart entry missing (INI says ON) - restoring"});
     EXPECT_TRUE(app::State().launchAtStartup);
     EXPECT_TRUE(fake::RegWrites().empty());
 }

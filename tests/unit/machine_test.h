@@ -3,10 +3,23 @@
 // state record, and ends proving that nothing it acquired is still held.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "app/app_state.h"
 #include "fake_os/fake_os.h"
 
 namespace testsupport {
+
+// The messages of the in-memory log, without their "[hh:mm:ss.mmm] " stamps.
+inline std::vector<std::u16string> LoggedMessages() {
+    std::vector<std::u16string> messages;
+    for (const std::u16string& line : app::State().eventLog.lines) {
+        const std::size_t close = line.find(u"] ");
+        messages.push_back(close == std::u16string::npos ? line : line.substr(close + 2));
+    }
+    return messages;
+}
 
 class MachineTest : public ::testing::Test {
 protected:

@@ -33,16 +33,6 @@ constexpr char kDefaultFile[] =
     "PWMSafeMode=0\r\n"
     "GammaFixEpoch=0\r\n";
 
-// The messages of the in-memory log, without their "[hh:mm:ss.mmm] " stamps.
-std::vector<std::u16string> LoggedMessages() {
-    std::vector<std::u16string> messages;
-    for (const std::u16string& line : app::State().eventLog.lines) {
-        const std::size_t close = line.find(u"] ");
-        messages.push_back(close == std::u16string::npos ? line : line.substr(close + 2));
-    }
-    return messages;
-}
-
 // The value of one key in the saved file, as text between '=' and CR LF.
 std::string SavedValue(const std::string& file, const std::string& key) {
     const std::string marker = "\r\n" + key + "=";
@@ -88,8 +78,8 @@ TEST_F(SettingsFileTest, SavingTheFirstStartDefaultsWritesTheTenLineFile) {
     persist::LoadSettings();
     persist::SaveSettings();
     EXPECT_EQ(fake::ReadFile(kPath), kDefaultFile);
-    ASSERT_FALSE(LoggedMessages().empty());
-    EXPECT_EQ(LoggedMessages().back(), u"Saved settings");
+    ASSERT_FALSE(testsupport::LoggedMessages().empty());
+    EXPECT_EQ(testsupport::LoggedMessages().back(), u"Saved settings");
 }
 
 TEST_F(SettingsFileTest, SavedValuesAreThousandthsTruncatedTowardsZero) {
@@ -309,14 +299,14 @@ TEST_F(SettingsFileTest, FolderThatCannotBeCreatedGivesDefaultsAndSilentlyFailed
     EXPECT_FALSE(fake::DirectoryExists(kFolder));
     EXPECT_DOUBLE_EQ(s.filter.warmth, 0.385);
     EXPECT_DOUBLE_EQ(s.filter.brightness, 1.0);
-    ASSERT_EQ(LoggedMessages().size(), 1u);
-    EXPECT_EQ(LoggedMessages().front(),
+    ASSERT_EQ(testsupport::LoggedMessages().size(), 1u);
+    EXPECT_EQ(testsupport::LoggedMessages().front(),
               u"Loaded settings: intensity=0.385 brightness=1.000 extreme=0 legacy=0 pwmSafe=0");
 
     persist::SaveSettings();
     EXPECT_FALSE(fake::FileExists(kPath));
-    ASSERT_EQ(LoggedMessages().size(), 2u);
-    EXPECT_EQ(LoggedMessages().back(), u"Saved settings") << "the write results are not checked";
+    ASSERT_EQ(testsupport::LoggedMessages().size(), 2u);
+    EXPECT_EQ(testsupport::LoggedMessages().back(), u"Saved settings") << "the write results are not checked";
 }
 
 TEST_F(SettingsFileTest, UnwritableFileStaysAsItWas) {
@@ -327,7 +317,7 @@ TEST_F(SettingsFileTest, UnwritableFileStaysAsItWas) {
     app::State().filter.warmth = 0.9;
     persist::SaveSettings();
     EXPECT_EQ(fake::ReadFile(kPath), planted);
-    EXPECT_EQ(LoggedMessages().back(), u"Saved settings");
+    EXPECT_EQ(testsupport::LoggedMessages().back(), u"Saved settings");
 }
 
 }  // namespace

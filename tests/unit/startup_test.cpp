@@ -14,7 +14,7 @@
 namespace {
 
 using apptest::AppTest;
-using apptest::Messages;
+using testsupport::LoggedMessages;
 
 class StartupTest : public AppTest {};
 
@@ -100,7 +100,7 @@ TEST_F(StartupTest, StartupLinesReachTheFileAfterTheRunMarkerInOrder) {
         u"Loaded settings: intensity=0.385 brightness=1.000 extreme=0 legacy=0 pwmSafe=0",
         u"Gamma range: Windows default",
     };
-    const std::vector<std::u16string> messages = Messages();
+    const std::vector<std::u16string> messages = LoggedMessages();
     ASSERT_GE(messages.size(), expected.size());
     EXPECT_EQ(std::vector<std::u16string>(messages.begin(), messages.begin() + 5), expected);
     EXPECT_EQ(app::State().eventLog.lines.front(), u"[21:04:07.031] Duskveil Windows v2.23 starting");
@@ -325,7 +325,7 @@ TEST_F(StartupTest, MissingFontsAndIconDoNotStopStartOrCleanUp) {
 TEST_F(StartupTest, StaleRunEntryIsRewrittenAfterTheGammaLine) {
     fake::SetRegString(os::RegRoot::CurrentUser, persist::kRunKey, persist::kRunValue, u"\"C:\\Old\\Duskveil.exe\"");
     ASSERT_EQ(Run(), 0);
-    const auto messages = Messages();
+    const auto messages = LoggedMessages();
     const auto gamma = std::find(messages.begin(), messages.end(), u"Gamma range: Windows default");
     ASSERT_NE(gamma, messages.end());
     ASSERT_NE(gamma + 1, messages.end());

@@ -88,7 +88,7 @@ TEST_F(TrayTest, TaskbarThatNeverComesGetsExactlyTwentyRetries) {
               0);
     EXPECT_EQ(TrayAdds(), 21);  // the start-up add and 20 retries
     EXPECT_EQ(app::State().trayAddRetries, 20);
-    EXPECT_EQ(apptest::Messages().back(), u"Tray icon add gave up after 20 retries");
+    EXPECT_EQ(testsupport::LoggedMessages().back(), u"Tray icon add gave up after 20 retries");
     ExpectNothingLeaked();
 }
 
@@ -135,7 +135,7 @@ TEST_F(TrayTest, FailedReaddAfterTaskbarCreatedArmsNoRetry) {
                   fake::PumpMessages();
                   EXPECT_FALSE(app::State().trayIconAdded);
                   EXPECT_FALSE(fake::IsTimerSet(app::TIMER_TRAY_RETRY));
-                  EXPECT_EQ(apptest::Messages().back(), u"TaskbarCreated received - (re)adding tray icon");
+                  EXPECT_EQ(testsupport::LoggedMessages().back(), u"TaskbarCreated received - (re)adding tray icon");
               }),
               0);
 }

@@ -184,7 +184,7 @@ TEST_F(DeferredSaveTest, SaveRunsOnce500msAfterTheLastChange) {
               }),
               0);
     int saves = 0;
-    for (const auto& m : apptest::Messages()) saves += m == u"Saved settings" ? 1 : 0;
+    for (const auto& m : testsupport::LoggedMessages()) saves += m == u"Saved settings" ? 1 : 0;
     EXPECT_EQ(saves, 1) << "nothing left pending, so nothing is written at exit";
 }
 

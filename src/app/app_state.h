@@ -2,8 +2,10 @@
 // The one process-wide state record, used only on the main thread. Each group
 // belongs to the module named beside it; the others only read it.
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <map>
 #include <mutex>
 #include <string>
 
@@ -19,11 +21,44 @@ struct FilterState {
 };
 
 enum class PanelPage : std::uint8_t { MainPage, SettingsPage };
-enum class PanelElement : std::uint8_t { None };
 
-struct PwmSafeController {
-    bool modeOn = false;
+// The clickable parts of the popup, on both pages.
+enum class PanelElement : std::uint8_t {
+    None,
+    WarmthSlider,
+    BrightnessSlider,
+    PwmSafeRow,
+    GammaFixBanner,
+    PresetDay,
+    PresetEvening,
+    PresetNight,
+    VeilButton,
+    SettingsButton,
+    CloseButton,
+    LaunchAtStartupRow,
+    ExtremeDimRow,
+    LegacyModeRow,
+    CopyFeedbackButton,
 };
+
+// The lock-at-100 % state machine; only the controller changes it.
+struct PwmSafeController {
+    bool modeOn = false;          // the toggle, persisted as "PWMSafeMode"
+    bool available = false;       // the last refresh found at least one target
+    bool locked = false;          // mode on and every target at full at the last check
+    bool verifyPending = false;   // driven to 100 %, the 750 ms verification not run yet
+    bool verifyByUser = false;    // that verification belongs to the user's switch-on
+    std::uint32_t targetCount = 0;
+    std::uint32_t atFullCount = 0;  // targets at 99 % or more
+    bool builtInOnly = false;     // non-empty list of built-in panels only
+    bool pendingLogged = false;
+    std::int32_t failedVerifies = 0;
+    bool retrySlowed = false;     // polling every 30 s instead of 2 s
+    // Display name -> brightness before the lock; names compare by UTF-16 code unit.
+    std::map<std::u16string, std::uint32_t> snapshots;
+};
+
+inline constexpr std::size_t kStandardCursorCount = 16;
 
 // The log has the program's only lock; moving it moves the lines, never the mutex.
 struct EventLog {
@@ -73,17 +108,18 @@ struct AppState {
     bool menuTracking = false;
 
     // Magnification backend.
-    bool magnificationLoaded = false;
-    bool magnificationInitialized = false;
-    os::ModuleHandle magnificationModule;
+    os::ModuleHandle magModule;
     os::ProcHandle magInitialize, magUninitialize, magSetFullscreenColorEffect;
-    int colorEffectFailures = 0;
+    bool magInitialized = false;
+    std::int32_t colorEffectFailures = 0;  // error-87 refusals in a row
+    bool autoFallbackBlocked = false;      // the user left legacy mode in this run
     bool colorEffectErrorReported = false;
-    bool autoFallbackBlocked = false;
 
     // Legacy gamma ramps.
-    bool rampAccepted = false;
     bool rampRejected = false;
+    std::int32_t rampsAccepted = 0;
+    std::int32_t rampsRejected = 0;
+    std::int32_t rampMismatchStreak = 0;
 
     // Gamma-range fix.
     bool gammaRangeExpanded = false;
@@ -91,9 +127,11 @@ struct AppState {
     bool gammaFixDemoted = false;
 
     // Cursor tint.
-    double cursorTintWarmth = -1.0;
-    double cursorTintBrightness = -1.0;
-    bool systemCursorsReplaced = false;
+    std::array<os::CursorHandle, kStandardCursorCount> baseCursors{};
+    bool baseCursorsCaptured = false;
+    bool cursorsTinted = false;
+    double lastTintWarmth = -1.0;
+    double lastTintBrightness = -1.0;
 
     PwmSafeController pwmSafe;
 

@@ -2,8 +2,11 @@
 
 #include <cstdint>
 
+#include "app/app_state.h"
 #include "app/product.h"
+#include "diag/event_log.h"
 #include "os/registry.h"
+#include "os/system.h"
 #include "os/win_constants.h"
 #include "os/window.h"
 #include "persist/registry_access.h"
@@ -44,6 +47,27 @@ int RunGammaRangeFix() {
     text += u'.';
     os::MessageBox({}, text, app::kProductName, os::MB_ICONERROR);
     return 1;
+}
+
+bool GammaFixExhausted() {
+    const app::AppState& s = app::State();
+    if (!s.gammaRangeExpanded || s.gammaFixEpoch == 0) return false;
+    // When the machine started, in seconds since 1970: a boot after the
+    // confirmation is what the fix was waiting for.
+    const std::uint64_t bootSeconds = os::GetUtcSecondsSince1970() - os::GetTickCount64() / 1000;
+    return bootSeconds > s.gammaFixEpoch;
+}
+
+bool GammaFixBannerActive() {
+    app::AppState& s = app::State();
+    if (!s.useLegacyGamma || !s.rampRejected) return false;
+    if (!GammaFixExhausted()) return true;
+    if (!s.gammaFixDemoted) {
+        s.gammaFixDemoted = true;
+        diag::LogEvent(
+            u"Gamma fix exhausted: ramps still rejected after restart (driver level limit?) - banner demoted");
+    }
+    return false;
 }
 
 }  // namespace color

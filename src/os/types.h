@@ -24,6 +24,7 @@ using IconHandle = Handle<struct IconTag>;
 using CursorHandle = Handle<struct CursorTag>;
 using BrushHandle = Handle<struct BrushTag>;
 using FontHandle = Handle<struct FontTag>;
+using MonitorHandle = Handle<struct MonitorTag>;  // an HMONITOR: never released
 
 struct Point {
     std::int32_t x = 0;

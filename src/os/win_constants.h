@@ -95,6 +95,12 @@ inline constexpr std::int32_t ERROR_MORE_DATA = 234;
 // DPI.
 inline constexpr int PROCESS_PER_MONITOR_DPI_AWARE = 2;
 
+// Monitors.
+inline constexpr std::uint32_t MONITOR_DEFAULTTONULL = 0;
+inline constexpr std::uint32_t MONITOR_DEFAULTTOPRIMARY = 1;
+inline constexpr std::uint32_t MONITOR_DEFAULTTONEAREST = 2;
+inline constexpr std::uint32_t MONITORINFOF_PRIMARY = 1;
+
 // Registry.
 inline constexpr std::uint32_t KEY_QUERY_VALUE = 0x0001;
 inline constexpr std::uint32_t KEY_SET_VALUE = 0x0002;

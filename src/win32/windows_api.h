@@ -36,6 +36,7 @@
 #undef FindWindow
 #undef GetFileAttributes
 #undef GetMessage
+#undef GetMonitorInfo
 #undef GetModuleFileName
 #undef GetModuleHandle
 #undef GetPrivateProfileInt

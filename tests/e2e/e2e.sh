@@ -153,7 +153,7 @@ cleanup() {
 
 run_scenario() {
   local name=$1
-  grep -q "^scenario_$name()" "$HERE/scenarios.sh" || die "no scenario '$name'"
+  cat "$HERE"/scenarios_*.sh | grep -q "^scenario_$name()" || die "no scenario '$name'"
   : "${E2E_EXE:?}" "${E2E_TOOLS:?}"
   [[ -f $E2E_EXE ]] || die "Duskveil.exe not built: $E2E_EXE"
   ensure_template

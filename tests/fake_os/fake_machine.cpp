@@ -8,7 +8,7 @@ namespace detail {
 namespace {
 
 constexpr std::uintptr_t kTagMask = (std::uintptr_t{1} << kTagBits) - 1;
-constexpr std::uint8_t kLastTag = static_cast<std::uint8_t>(Tag::ModuleBase);
+constexpr std::uint8_t kLastTag = static_cast<std::uint8_t>(Tag::Monitor);
 
 Machine& Storage() {
     static Machine machine;
@@ -22,6 +22,8 @@ const char* ReasonFor(HandleKind kind, std::uintptr_t value) {
     if (sequence == 0 || sequence >= Storage().nextSequence || tag > kLastTag) return "never issued";
     if (tag == static_cast<std::uint8_t>(Tag::SharedIcon)) return "shared icon (LoadIcon), not the caller's";
     if (tag == static_cast<std::uint8_t>(Tag::ModuleBase)) return "module from GetModuleHandle, not LoadLibrary";
+    if (tag == static_cast<std::uint8_t>(Tag::SharedCursor)) return "shared cursor, not the caller's";
+    if (tag == static_cast<std::uint8_t>(Tag::Monitor)) return "display monitor, not a handle to release";
     if (tag != static_cast<std::uint8_t>(kind)) return "handle of another kind";
     return "released twice";
 }
@@ -31,10 +33,11 @@ const char* ReasonFor(HandleKind kind, std::uintptr_t value) {
 void InstallDefaults(Machine& m) {
     m.initialised = true;
     m.instance = NewId(Tag::ModuleBase);
-    m.arrowCursor = NewId(Tag::Cursor);
+    m.arrowCursor = NewId(Tag::SharedCursor);
     ResetFiles(m);
     ResetRegistry(m);
     ResetModules(m);
+    ResetMonitors(m);
 }
 
 // A test that forgets Reset() still gets a default machine.
@@ -108,6 +111,14 @@ const char* KindName(HandleKind kind) {
         case HandleKind::Module: return "module";
         case HandleKind::Window: return "window";
         case HandleKind::Proc: return "proc";
+        case HandleKind::Dc: return "device context";
+        case HandleKind::Bitmap: return "bitmap";
+        case HandleKind::Cursor: return "cursor";
+        case HandleKind::Pen: return "pen";
+        case HandleKind::Region: return "region";
+        case HandleKind::PhysicalMonitor: return "physical monitor";
+        case HandleKind::ComObject: return "COM object";
+        case HandleKind::GlobalMemory: return "global memory";
     }
     return "?";
 }

@@ -22,7 +22,9 @@ namespace fake::detail {
 // without keeping every released id.
 enum class Tag : std::uint8_t {
     RegKey, Kernel, File, Menu, Brush, Font, Icon, Module,  // counted, as HandleKind
-    Window, Proc, SharedIcon, Cursor, ModuleBase,          // never released by the program
+    Window, Proc,                                          // as HandleKind, never released
+    Dc, Bitmap, Cursor, Pen, Region, PhysicalMonitor, ComObject, GlobalMemory,  // counted, as HandleKind
+    SharedIcon, SharedCursor, ModuleBase, Monitor,         // never released by the program
 };
 inline constexpr unsigned kTagBits = 5;
 
@@ -145,6 +147,10 @@ struct Machine {
     std::vector<os::WindowHandle> foregroundRequests;
     std::vector<std::uint32_t> allowForegroundRequests;
 
+    // Display monitors.
+    std::vector<MonitorRecord> monitors;
+    std::size_t monitorFromPointCalls = 0;
+
     // Message boxes and menus.
     std::vector<MessageBoxCall> messageBoxes;
     std::deque<int> messageBoxAnswers;
@@ -234,6 +240,7 @@ void ForgetWindowTimers(os::WindowHandle window);
 void ResetFiles(Machine& machine);
 void ResetRegistry(Machine& machine);
 void ResetModules(Machine& machine);
+void ResetMonitors(Machine& machine);
 
 // Shared by the CRT file and profile functions.
 std::shared_ptr<FileNode> FindNode(std::u16string_view path);

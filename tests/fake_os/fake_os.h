@@ -27,6 +27,7 @@
 
 #include "os/files.h"
 #include "os/gdi.h"
+#include "os/monitors.h"
 #include "os/registry.h"
 #include "os/system.h"
 #include "os/types.h"
@@ -41,7 +42,10 @@ void Reset();
 // Every acquired handle gets a unique non-zero id. Window and Proc ids are
 // never counted (the program does not release them); they appear only in
 // error records.
-enum class HandleKind : std::uint8_t { RegKey, Kernel, File, Menu, Brush, Font, Icon, Module, Window, Proc };
+enum class HandleKind : std::uint8_t {
+    RegKey, Kernel, File, Menu, Brush, Font, Icon, Module, Window, Proc,
+    Dc, Bitmap, Cursor, Pen, Region, PhysicalMonitor, ComObject, GlobalMemory,
+};
 const char* KindName(HandleKind kind);
 
 std::size_t OpenHandleCount();
@@ -193,6 +197,29 @@ void SetCursorPos(std::int32_t x, std::int32_t y);
 void FailGetCursorPos(bool fail = true);
 const std::vector<os::WindowHandle>& ForegroundRequests();
 const std::vector<std::uint32_t>& AllowForegroundRequests();
+
+// ---- Display monitors -----------------------------------------------------
+// Reset() leaves one monitor: kDefaultDisplayName, primary, 1920 x 1080 at the
+// origin, its work area 1920 x 1040 (a taskbar at the bottom), 96 dpi.
+inline constexpr char16_t kDefaultDisplayName[] = u"\\\\.\\DISPLAY1";
+struct MonitorRecord {
+    os::MonitorHandle handle;  // given by AddMonitor
+    os::Rect monitor;
+    os::Rect work;
+    bool primary = false;
+    std::u16string deviceName;
+    std::uint32_t dpi = 96;
+    bool infoFails = false;    // GetMonitorInfo fails for it
+};
+void ClearMonitors();
+// Appended in enumeration order; returns its handle.
+os::MonitorHandle AddMonitor(MonitorRecord record);
+// Unplugged: its handle goes stale, so later calls given it fail.
+void RemoveMonitor(os::MonitorHandle monitor);
+// The live record, to change; null for a monitor that is gone.
+MonitorRecord* FindMonitor(os::MonitorHandle monitor);
+const std::vector<MonitorRecord>& Monitors();
+std::size_t MonitorFromPointCalls();
 
 // ---- Message boxes --------------------------------------------------------
 struct MessageBoxCall {

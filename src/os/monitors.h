@@ -1,0 +1,29 @@
+#pragma once
+// Display monitors: which there are, where they are and what they are called.
+// The physical monitors behind them (DDC/CI) are reached through these handles.
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "os/types.h"
+
+namespace os {
+
+// MonitorFromPoint; null when no monitor qualifies for the flags.
+MonitorHandle MonitorFromPoint(Point point, std::uint32_t flags);
+
+// GetMonitorInfoW with the extended record (MONITORINFOEXW).
+struct MonitorInfo {
+    Rect monitor;
+    Rect work;
+    bool primary = false;          // MONITORINFOF_PRIMARY
+    std::u16string deviceName;     // "\\.\DISPLAY1"; as Windows filled the 32-character field
+};
+bool GetMonitorInfo(MonitorHandle monitor, MonitorInfo& info);
+
+// EnumDisplayMonitors over the whole virtual screen, no device context, no clip:
+// the callback gets each monitor and its rectangle in the system's order and
+// returns false to stop. Returns the call's result.
+bool EnumDisplayMonitors(const std::function<bool(MonitorHandle, const Rect&)>& callback);
+
+}  // namespace os

@@ -1,0 +1,21 @@
+#pragma once
+// Where each clickable element of the popup sits, in 96-dpi units of the
+// 320 x 540 canvas. Painting and hit testing read the same table.
+#include <cstdint>
+
+#include "app/app_state.h"
+#include "os/types.h"
+
+namespace ui {
+
+// The sliders' hit areas: the thumb's width over the track's travel.
+inline constexpr os::Rect kWarmthSliderRect{54, 107, 106, 305};
+inline constexpr os::Rect kBrightnessSliderRect{214, 107, 266, 305};
+
+// The element's rectangle; the empty rectangle for elements without one here.
+os::Rect ElementRect(app::PanelElement element);
+
+// PtInRect: left and top inside, right and bottom outside.
+bool Contains(const os::Rect& rect, std::int32_t x, std::int32_t y);
+
+}  // namespace ui

@@ -22,7 +22,9 @@
 #include <windows.h>
 
 #include <dwmapi.h>
+#include <highlevelmonitorconfigurationapi.h>
 #include <objbase.h>
+#include <physicalmonitorenumerationapi.h>
 #include <shellapi.h>
 #include <shlobj.h>
 
@@ -33,6 +35,7 @@
 #undef CreateWindowEx
 #undef DefWindowProc
 #undef DispatchMessage
+#undef EnumDisplaySettings
 #undef FindWindow
 #undef GetFileAttributes
 #undef GetMessage

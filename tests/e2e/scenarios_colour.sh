@@ -117,3 +117,13 @@ scenario_colour_tray_legacy_mode() {
   quit_app 1
   expect_eq "$(mag_count MagUninitialize)" 1 "MagUninitialize calls after Quit"
 }
+
+scenario_colour_cursor_tint_real_gdi() {
+  cp "$E2E_TOOLS/e2e_cursor_tint_check.exe" "$WINEPREFIX/drive_c/e2e/"
+  step "the core's cursor tint on the real standard cursors, through the Windows port"
+  local rc=0
+  timeout 60 wine 'C:\e2e\e2e_cursor_tint_check.exe' >"$E2E_RUN/cursor_check.out" 2>&1 || rc=$?
+  tr -d '\r' <"$E2E_RUN/cursor_check.out" | sed 's/^/   /'
+  expect_eq "$rc" 0 "exit code of the cursor check"
+  expect_eq "$(tr -d '\r' <"$E2E_RUN/cursor_check.out" | tail -n 1)" ok "last line of the cursor check"
+}

@@ -289,7 +289,7 @@ TEST_F(BuildTintedCursorTest, WithoutMonochromeBitmapsTheCursorsOwnMaskStandsIn)
 TEST(TintPixelsTest, RoundsHalfUpAndLimitsToTheByteRange) {
     const std::uint8_t in[] = {10, 20, 255, 77, 0, 0, 0, 0, 1, 3, 5, 200};
     std::uint8_t out[sizeof in];
-    color::TintPixels(in, out, 3, {2.0, 0.5, 0.25});  // red, green, blue
+    color::TintPixels(in, out, 3, color::Rgb3{2.0, 0.5, 0.25});  // red, green, blue
     const std::uint8_t want[] = {3, 10, 255, 77, 0, 0, 0, 0, 0, 2, 10, 200};
     EXPECT_EQ(std::vector<std::uint8_t>(out, out + sizeof out), std::vector<std::uint8_t>(want, want + sizeof want));
 }

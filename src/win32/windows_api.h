@@ -45,7 +45,9 @@
 #undef GetPrivateProfileInt
 #undef GetPrivateProfileString
 #undef LoadIcon
+#undef LoadCursor
 #undef LoadLibrary
+#undef LoadLibraryEx
 #undef MessageBox
 #undef PostMessage
 #undef RegCreateKeyEx
@@ -56,4 +58,5 @@
 #undef RegisterClass
 #undef RegisterWindowMessage
 #undef SHGetFolderPath
+#undef ShellExecute
 #undef WritePrivateProfileString

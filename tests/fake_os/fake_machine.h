@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "fake_os/fake_os.h"
+#include "fake_os/fake_popup_state.h"
 
 namespace fake::detail {
 
@@ -224,6 +225,9 @@ struct Machine {
     std::vector<FontCreation> fontCreations;
     std::unordered_map<std::uintptr_t, os::FontSpec> liveFonts;
     std::vector<IconLoad> iconLoads;
+
+    // Popup placement, foreground and capture.
+    PopupWindowState popup;
 };
 
 Machine& M();

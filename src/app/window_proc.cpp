@@ -13,6 +13,7 @@
 #include "os/window.h"
 #include "os/window_placement.h"
 #include "persist/settings_file.h"
+#include "ui/pointer_input.h"
 
 namespace app {
 
@@ -171,6 +172,18 @@ std::intptr_t WindowProc(os::WindowHandle window, std::uint32_t message, std::ui
             if (wParam == os::PBT_APMRESUMEAUTOMATIC || wParam == os::PBT_APMRESUMESUSPEND)
                 os::SetTimer(window, TIMER_DISPLAY_SETTLE, kResumeSettleMs);
             return 1;
+        case os::WM_MOUSEMOVE:
+            ui::HandleMouseMove(lParam);
+            return 0;
+        case os::WM_LBUTTONDOWN:
+            ui::HandleLeftButtonDown(lParam);
+            return 0;
+        case os::WM_LBUTTONUP:
+            ui::HandleLeftButtonUp();
+            return 0;
+        case os::WM_CAPTURECHANGED:
+            ui::HandleCaptureChanged();
+            return 0;
         case os::WM_DPICHANGED:
             OnDpiChanged(window, wParam, lParam);
             return 0;

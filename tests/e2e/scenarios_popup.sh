@@ -1,0 +1,188 @@
+# The popup: placement, visibility, the foreground, the DPI, and real pointer input.
+
+WM_CLOSE=0x0010
+WM_APP_TRAY=0x0401
+WM_LBUTTONUP=0x0202
+
+# Without a window manager, hiding a window that was activated waits 2 s unless Wine leaves
+# window management to itself.
+popup_unmanaged() {
+  drv reg-set-sz HKCU 'Software\Wine\X11 Driver' Managed N || fail "could not set Managed=N"
+}
+
+popup_start() {
+  popup_unmanaged
+  start_app
+  wait_main_window
+}
+
+popup_rect() { drv window-rect "$CLASS" "$TITLE"; }
+popup_visible() { drv window-visible "$CLASS" "$TITLE"; }
+
+expect_popup_rect() {  # left top width height what
+  local -a r
+  read -ra r <<<"$(popup_rect)"
+  expect_eq "${r[0]} ${r[1]} $((r[2] - r[0])) $((r[3] - r[1]))" "$1 $2 $3 $4" "$5"
+}
+
+wait_popup_visible() {  # 0|1 what
+  drv wait-visible "$CLASS" "$TITLE" "$1" 5000 || fail "$2"
+}
+
+tray_click() { drv tray-click "$CLASS" "$TITLE" >/dev/null || fail "tray click not delivered"; }
+
+scenario_popup_tray_click_shows_and_hides() {
+  popup_start
+  expect_eq "$(popup_visible)" 0 "visible after start-up"
+  step "a left click on the tray icon opens the popup at the bottom-right corner of the work area"
+  local us
+  us=$(drv tray-click "$CLASS" "$TITLE" 5000) || fail "the popup did not open"
+  printf '   tray click to visible: %s us\n' "$us"
+  # The screen is the work area (no panel): 1280 x 1024, 10 px margins.
+  expect_popup_rect 950 474 320 540 "popup placement"
+  step "a second click hides it"
+  tray_click
+  wait_popup_visible 0 "the second click did not hide the popup"
+  app_running 1 || fail "Duskveil.exe ended"
+}
+
+scenario_popup_reopen_guard() {
+  popup_start
+  tray_click
+  wait_popup_visible 1 "the popup did not open"
+  step "a tray click within 250 ms of a hide is ignored"
+  drv post-pair "$CLASS" "$TITLE" $WM_CLOSE 0 0 $WM_APP_TRAY 1 $WM_LBUTTONUP 60 || fail "post-pair"
+  sleep 0.5
+  expect_eq "$(popup_visible)" 0 "visible after a click 60 ms after the hide"
+  step "one after 250 ms opens it again"
+  drv post-pair "$CLASS" "$TITLE" $WM_CLOSE 0 0 $WM_APP_TRAY 1 $WM_LBUTTONUP 400 || fail "post-pair"
+  wait_popup_visible 1 "a click 400 ms after the hide did not reopen the popup"
+}
+
+scenario_popup_close_hides() {
+  popup_start
+  tray_click
+  wait_popup_visible 1 "the popup did not open"
+  step "WM_CLOSE (Alt+F4) hides the popup and the program runs on"
+  drv post "$CLASS" "$TITLE" $WM_CLOSE 0 0 || fail "post WM_CLOSE"
+  wait_popup_visible 0 "WM_CLOSE did not hide the popup"
+  sleep 0.5
+  app_running 1 || fail "Duskveil.exe ended after WM_CLOSE"
+  drv wait-window "$CLASS" "$TITLE" 1000 || fail "the window was destroyed"
+  step "and the tray icon opens it again"
+  tray_click
+  wait_popup_visible 1 "the popup did not reopen"
+}
+
+scenario_popup_hides_for_another_program() {
+  popup_start
+  tray_click
+  wait_popup_visible 1 "the popup did not open"
+  step "another program taking the foreground hides the popup"
+  drv take-foreground "$CLASS" "$TITLE" 5000 || fail "the popup stayed open behind another program"
+  app_running 1 || fail "Duskveil.exe ended"
+}
+
+scenario_popup_second_launch_shows_it() {
+  popup_start
+  step "a second launch opens the popup at its corner and exits with 0"
+  start_app
+  wait_app 2 30
+  expect_eq "$APP_RC" 0 "exit code of the second instance"
+  wait_popup_visible 1 "the second launch did not open the popup"
+  expect_popup_rect 950 474 320 540 "popup placement"
+}
+
+scenario_popup_net_workarea() {
+  step "a work area set through _NET_WORKAREA places the popup in its corner"
+  xprop -root -format _NET_WORKAREA 32c -set _NET_WORKAREA '100, 50, 900, 850' || fail "xprop"
+  popup_start
+  tray_click
+  wait_popup_visible 1 "the popup did not open"
+  # Work area (100, 50) - (1000, 900): x = 1000 - 320 - 10, y = 900 - 540 - 10.
+  expect_popup_rect 670 350 320 540 "popup placement in the work area"
+}
+
+scenario_popup_144_dpi() {
+  drv reg-set-dword HKCU 'Control Panel\Desktop' LogPixels 144 || fail "could not set LogPixels"
+  popup_start
+  step "at 144 dpi the hidden window is already 480 x 810"
+  local -a r
+  read -ra r <<<"$(popup_rect)"
+  expect_eq "$((r[2] - r[0]))x$((r[3] - r[1]))" 480x810 "window size at 144 dpi"
+  step "and opens with 15 px margins"
+  tray_click
+  wait_popup_visible 1 "the popup did not open"
+  expect_popup_rect 785 199 480 810 "popup placement at 144 dpi"
+}
+
+# ---- real input through SendInput ----
+
+POPUP_X=0
+POPUP_Y=0
+popup_open_at_corner() {
+  popup_start
+  tray_click
+  wait_popup_visible 1 "the popup did not open"
+  local -a r
+  read -ra r <<<"$(popup_rect)"
+  POPUP_X=${r[0]}
+  POPUP_Y=${r[1]}
+}
+
+# A click or a drag at panel units (96 dpi: one unit is one pixel of the popup).
+popup_click() { drv mouse $((POPUP_X + $1)) $((POPUP_Y + $2)) || fail "click at ($1, $2)"; }
+popup_drag() { drv mouse $((POPUP_X + $1)) $((POPUP_Y + $2)) $((POPUP_X + $3)) $((POPUP_Y + $4)) || fail "drag"; }
+
+wait_ini() {  # section key value timeout-s
+  local deadline=$((SECONDS + $4))
+  while [[ ! -f $INI || $(ini_get "$1" "$2") != "$3" ]]; do
+    ((SECONDS < deadline)) || fail "settings.ini [$1] $2 is [$(ini_get "$1" "$2" 2>/dev/null)], expected [$3]"
+    sleep 0.1
+  done
+}
+
+scenario_popup_input_presets_and_drags() {
+  popup_open_at_corner
+  step "NIGHT sets warmth 1.0 and brightness 0.7, saved after the deferred save"
+  popup_click 250 447
+  wait_ini Filter Intensity 1000 5
+  expect_ini Filter Brightness 700
+  step "dragging brightness 40 units down lowers it by 40/198 of the range"
+  popup_drag 240 200 240 240
+  wait_ini Filter Brightness 497 5
+  step "dragging warmth 99 units down from full gives 0.5"
+  popup_drag 80 150 80 249
+  wait_ini Filter Intensity 500 5
+  step "a drag far below the window stops at the floor"
+  popup_drag 240 150 240 1000
+  wait_ini Filter Brightness 100 5
+  step "EVENING"
+  popup_click 160 447
+  wait_ini Filter Intensity 584 5
+  expect_ini Filter Brightness 850
+}
+
+scenario_popup_input_settings_page() {
+  popup_open_at_corner
+  step "the gear opens the settings page; ALLOW EXTREME DIM is saved at once"
+  popup_click 292 29
+  sleep 0.3
+  popup_click 160 203
+  wait_ini Settings AllowExtremeDim 1 5
+  step "LAUNCH AT STARTUP writes the Run entry"
+  popup_click 160 153
+  wait_ini Settings LaunchAtStart 1 5
+  [[ $(run_value) == "REG_SZ "* ]] || fail "no Run entry after LAUNCH AT STARTUP: $(run_value)"
+  step "CLOSE goes back; a drag far below now reaches 0"
+  popup_click 276 30
+  sleep 0.3
+  popup_drag 240 150 240 1000
+  wait_ini Filter Brightness 0 5
+  step "turning extreme dim off lifts it to the floor"
+  popup_click 292 29
+  sleep 0.3
+  popup_click 160 203
+  wait_ini Settings AllowExtremeDim 0 5
+  expect_ini Filter Brightness 100
+}

@@ -6,6 +6,7 @@
 #include "app/messages.h"
 #include "app/popup.h"
 #include "app/product.h"
+#include "color/magnification_backend.h"
 #include "color/warmth_model.h"
 #include "diag/event_log.h"
 #include "os/gdi.h"
@@ -137,7 +138,7 @@ void ShowTrayMenu() {
             persist::SaveSettings();
             break;
         case TrayCommand::LegacyMode:
-            // Switching the backend arrives with the legacy gamma-ramp pipeline.
+            color::ToggleLegacyMode();
             break;
         case TrayCommand::Quit:
             os::DestroyWindow(s.mainWindow);

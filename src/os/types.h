@@ -25,6 +25,8 @@ using CursorHandle = Handle<struct CursorTag>;
 using BrushHandle = Handle<struct BrushTag>;
 using FontHandle = Handle<struct FontTag>;
 using MonitorHandle = Handle<struct MonitorTag>;  // an HMONITOR: never released
+using DcHandle = Handle<struct DcTag>;
+using BitmapHandle = Handle<struct BitmapTag>;
 
 struct Point {
     std::int32_t x = 0;

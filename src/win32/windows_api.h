@@ -42,7 +42,9 @@
 #undef GetPrivateProfileInt
 #undef GetPrivateProfileString
 #undef LoadIcon
+#undef LoadCursor
 #undef LoadLibrary
+#undef LoadLibraryEx
 #undef MessageBox
 #undef PostMessage
 #undef RegCreateKeyEx
@@ -53,4 +55,5 @@
 #undef RegisterClass
 #undef RegisterWindowMessage
 #undef SHGetFolderPath
+#undef ShellExecute
 #undef WritePrivateProfileString

@@ -25,7 +25,8 @@ std::uint32_t WindowDpiOr96(os::WindowHandle window) {
 // The monitor's effective DPI through Shcore, which older systems lack; 0 when
 // it cannot be had.
 std::uint32_t QueryMonitorDpi(os::MonitorHandle monitor) {
-    const os::ModuleHandle shcore = os::LoadLibrary(u"Shcore.dll");
+    // From the system folder only, as at start-up: a Shcore.dll planted beside the exe must not run.
+    const os::ModuleHandle shcore = os::LoadLibraryEx(u"Shcore.dll", os::LOAD_LIBRARY_SEARCH_SYSTEM32).module;
     if (!shcore) return 0;
     std::uint32_t x = 0;
     std::uint32_t y = 0;

@@ -4,6 +4,7 @@
 
 #include "app/window_proc.h"
 #include "color/gamma_range.h"
+#include "color/magnification_backend.h"
 #include "color/warmth_model.h"
 #include "os/foreground.h"
 #include "persist/autostart.h"
@@ -55,6 +56,7 @@ void ChoosePreset(color::Preset preset) {
     s.filter.warmth = p.warmth;
     s.filter.brightness = p.brightness;
     s.filter.enabled = true;
+    color::ApplyFilter();
     app::RepaintStep();
     app::ScheduleDeferredSave();
 }
@@ -85,6 +87,7 @@ void HandleLeftButtonDown(std::intptr_t lParam) {
             break;
         case PanelElement::VeilButton:
             s.filter.enabled = !s.filter.enabled;
+            color::ApplyFilter();  // off now: the filter comes off the screen
             app::RepaintStep();
             app::ScheduleDeferredSave();
             break;
@@ -112,16 +115,21 @@ void HandleLeftButtonDown(std::intptr_t lParam) {
             s.allowExtremeDim = !s.allowExtremeDim;
             // Turning it off lifts a brightness below the normal floor back to it.
             s.filter.brightness = color::ClampBrightness(s.filter.brightness);
+            if (s.filter.enabled) color::ApplyFilter();
             persist::SaveSettings();
             app::RepaintStep();
             break;
         case PanelElement::LegacyModeRow:
+            color::ToggleLegacyMode();
             app::RepaintStep();
             break;
         case PanelElement::CopyFeedbackButton:
             // Lead wires: diag::CopySupportBundle() here (it repaints).
             break;
         case PanelElement::GammaFixBanner:
+            // Its dialogues are modal; the poll that follows repaints.
+            color::StartGammaRangeFix();
+            break;
         case PanelElement::None:
             break;
     }
@@ -139,6 +147,8 @@ void HandleMouseMove(std::intptr_t lParam) {
     } else {
         s.filter.brightness = color::ClampBrightness(v);
     }
+    // Every move, unthrottled, whether or not the filter is on: the screen follows the thumb.
+    color::ApplyFilter();
     app::RepaintStep();
 }
 

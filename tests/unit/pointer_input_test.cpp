@@ -1,15 +1,18 @@
 // Clicks and slider drags through the real window procedure on the simulated machine.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <string>
 
 #include "app/app_state.h"
 #include "app/messages.h"
 #include "app/window_proc.h"
 #include "app_test_support.h"
+#include "fake_os/fake_colour.h"
 #include "fake_os/fake_os.h"
 #include "fake_os/fake_popup.h"
 #include "os/win_constants.h"
+#include "color/warmth_model.h"
 #include "persist/autostart.h"
 #include "ui/pointer_input.h"
 
@@ -36,6 +39,24 @@ void Click(std::int32_t x, std::int32_t y) {
 
 std::string Ini() { return fake::ReadFile(apptest::kSettingsPath); }
 bool IniHas(const std::string& line) { return Ini().find(line + "\r\n") != std::string::npos; }
+
+// The red, green and blue factors on the screen's colour matrix.
+std::array<float, 3> ScreenFactors() {
+    const os::ColorMatrix m = fake::ScreenColorEffect();
+    return {m[0], m[6], m[12]};
+}
+
+void ExpectFactors(double r, double g, double b) {
+    const auto f = ScreenFactors();
+    EXPECT_NEAR(f[0], r, 1e-6);
+    EXPECT_NEAR(f[1], g, 1e-6);
+    EXPECT_NEAR(f[2], b, 1e-6);
+}
+
+void ExpectFactorsFor(double warmth, double brightness) {
+    const color::Rgb3 gains = color::WarmthToGains(warmth);
+    ExpectFactors(gains.r * brightness, gains.g * brightness, gains.b * brightness);
+}
 
 class PointerTest : public AppTest {};
 
@@ -321,6 +342,115 @@ TEST_F(PointerTest, TurningExtremeDimOffLiftsABrightnessBelowTheFloor) {
                   EXPECT_DOUBLE_EQ(s.filter.brightness, 0.1);
                   EXPECT_TRUE(IniHas("AllowExtremeDim=0"));
                   EXPECT_TRUE(IniHas("Brightness=100"));
+              }),
+              0);
+}
+
+}  // namespace
+
+namespace {
+
+// ---- what the clicks and drags put on the screen ----
+
+TEST_F(PointerTest, EveryDragStepAppliesTheFilterOnOrOff) {
+    ASSERT_EQ(Run([] {
+                  app::State().filter.enabled = true;
+                  Press(240, 200);
+                  const std::size_t effects = fake::ColorEffectCalls().size();
+                  Move(240, 299);  // brightness 0.5
+                  EXPECT_EQ(fake::ColorEffectCalls().size(), effects + 1);
+                  ExpectFactorsFor(0.385, 0.5);
+                  Move(240, 250);
+                  Move(240, 251);
+                  EXPECT_EQ(fake::ColorEffectCalls().size(), effects + 3) << "one application per move";
+                  Release(240, 251);
+                  // With the filter off a drag still goes through the backend, which keeps the identity.
+                  app::State().filter.enabled = false;
+                  Press(80, 200);
+                  Move(80, 150);
+                  ExpectFactors(1, 1, 1);
+                  EXPECT_EQ(fake::ColorEffectCalls().size(), effects + 4);
+                  Release(80, 150);
+              }),
+              0);
+}
+
+TEST_F(PointerTest, VeilAndPresetsPutTheirMatricesOnTheScreen) {
+    ASSERT_EQ(Run([] {
+                  Click(160, 500);
+                  ExpectFactorsFor(0.385, 1.0);
+                  Click(160, 500);
+                  ExpectFactors(1, 1, 1);
+                  Click(250, 447);  // NIGHT: pure red at 70 %
+                  ExpectFactors(0.7, 0, 0);
+                  Click(70, 447);
+                  ExpectFactorsFor(0.3846153846153846, 1.0);
+              }),
+              0);
+}
+
+TEST_F(PointerTest, ExtremeDimRowReappliesOnlyWhileTheFilterIsOn) {
+    ASSERT_EQ(Run([] {
+                  app::AppState& s = app::State();
+                  s.panelPage = app::PanelPage::SettingsPage;
+                  s.allowExtremeDim = true;
+                  s.filter.brightness = 0.05;
+                  std::size_t effects = fake::ColorEffectCalls().size();
+                  Click(160, 200);
+                  EXPECT_EQ(fake::ColorEffectCalls().size(), effects) << "filter off: nothing applied";
+                  s.allowExtremeDim = true;
+                  s.filter.brightness = 0.0;
+                  s.filter.enabled = true;
+                  Click(160, 200);
+                  EXPECT_DOUBLE_EQ(s.filter.brightness, 0.1);
+                  ExpectFactorsFor(0.385, 0.1);
+              }),
+              0);
+}
+
+TEST_F(PointerTest, LegacyModeRowSwitchesTheBackendAndSavesAtOnce) {
+    ASSERT_EQ(Run([] {
+                  app::AppState& s = app::State();
+                  s.filter.enabled = true;
+                  Click(160, 500);  // off again, through the colour effect
+                  Click(160, 500);
+                  s.panelPage = app::PanelPage::SettingsPage;
+                  const std::size_t ramps = fake::GammaRampSets().size();
+                  Click(160, 250);
+                  EXPECT_TRUE(s.useLegacyGamma);
+                  ExpectFactors(1, 1, 1);
+                  EXPECT_GT(fake::GammaRampSets().size(), ramps) << "the filter now goes through the ramp";
+                  EXPECT_TRUE(IniHas("UseLegacyGamma=1"));
+                  Click(160, 250);
+                  EXPECT_FALSE(s.useLegacyGamma);
+                  EXPECT_TRUE(s.autoFallbackBlocked);
+                  EXPECT_TRUE(IniHas("UseLegacyGamma=0"));
+                  ExpectFactorsFor(0.385, 1.0);
+              }),
+              0);
+}
+
+TEST_F(PointerTest, BannerClickOffersTheFixAndANoLaunchesNothing) {
+    ASSERT_EQ(Run([] {
+                  app::AppState& s = app::State();
+                  s.useLegacyGamma = true;
+                  s.rampRejected = true;
+                  fake::QueueMessageBoxAnswer(os::IDNO);
+                  const int invalidations = fake::Invalidations(Main());
+                  Click(160, 395);
+                  ASSERT_FALSE(fake::MessageBoxes().empty());
+                  EXPECT_NE(fake::MessageBoxes().back().text.find(u"Fix it now?"), std::u16string::npos);
+                  EXPECT_TRUE(fake::ShellExecuteCalls().empty());
+                  EXPECT_EQ(fake::Invalidations(Main()), invalidations) << "no repaint from the click itself";
+                  fake::QueueMessageBoxAnswer(os::IDYES);
+                  Click(160, 395);
+                  ASSERT_EQ(fake::ShellExecuteCalls().size(), 1u);
+                  EXPECT_EQ(fake::ShellExecuteCalls()[0].verb, u"runas");
+                  EXPECT_EQ(fake::ShellExecuteCalls()[0].parameters, u"--expand-gamma-range");
+                  // With the banner gone (ramps accepted again) the strip is not clickable.
+                  s.rampRejected = false;
+                  Click(160, 395);
+                  EXPECT_EQ(fake::ShellExecuteCalls().size(), 1u);
               }),
               0);
 }

@@ -405,9 +405,11 @@ BOOL CALLBACK CollectStatics(HWND w, LPARAM param) {
   return TRUE;
 }
 
-int CmdDismissMsgbox(wchar_t** a) {
+int CmdDismissMsgbox(wchar_t** a, int extra) {
   DWORD timeout;
   if (!ParseTimeout(a[1], timeout)) return kUsage;
+  long long button = 0;  // 0: the default button
+  if (extra > 0 && (!ParseNumber(a[2], button) || button <= 0 || button > 0xFFFF)) return kUsage;
   HWND box = nullptr;
   if (!WaitUntil(timeout, [&] { return (box = FindVisibleTopLevel(L"#32770", a[0], 0)) != nullptr; })) {
     Err(L"no message box captioned '" + std::wstring(a[0]) + L"' appeared");
@@ -419,7 +421,7 @@ int CmdDismissMsgbox(wchar_t** a) {
 
   DWORD_PTR def = 0;
   SendMessageTimeoutW(box, DM_GETDEFID, 0, 0, SMTO_ABORTIFHUNG, kSendTimeoutMs, &def);
-  WORD id = HIWORD(def) == DC_HASDEFID ? LOWORD(def) : IDOK;
+  WORD id = button != 0 ? static_cast<WORD>(button) : HIWORD(def) == DC_HASDEFID ? LOWORD(def) : IDOK;
   PostMessageW(box, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(box, id)));
   if (!WaitUntil(timeout, [&] { return !IsWindow(box); })) {
     Err(L"the message box did not close");
@@ -695,7 +697,8 @@ const Command kCommands[] = {
      NoExtra<CmdWindowRect>},
     {L"post", 5, 0, "post <class> <title|*> <msg> <wParam> <lParam>", NoExtra<CmdPost>},
     {L"tray-menu", 3, 1, "tray-menu <class> <title|*> <item-text|\"\"> [timeout-ms]  prints the items", CmdTrayMenu},
-    {L"dismiss-msgbox", 2, 0, "dismiss-msgbox <caption> <timeout-ms>   prints the text", NoExtra<CmdDismissMsgbox>},
+    {L"dismiss-msgbox", 2, 1, "dismiss-msgbox <caption> <timeout-ms> [button-id]  prints the text; default button",
+     CmdDismissMsgbox},
     {L"reg-query", 3, 0, "reg-query <HKLM|HKCU> <key> <value>     prints type and data", NoExtra<CmdRegQuery>},
     {L"reg-set-sz", 4, 0, "reg-set-sz <HKLM|HKCU> <key> <value> <text>", NoExtra<CmdRegSetSz>},
     {L"reg-set-dword", 4, 0, "reg-set-dword <HKLM|HKCU> <key> <value> <number>", NoExtra<CmdRegSetDword>},

@@ -186,3 +186,133 @@ scenario_popup_input_settings_page() {
   wait_ini Settings AllowExtremeDim 0 5
   expect_ini Filter Brightness 100
 }
+
+# ---- what reaches the screen: the Magnification double's log ----
+
+# Red, green and blue factors of the last colour matrix the double accepted.
+mag_last_factors() {
+  [[ -f $MAGLOG ]] || return 0
+  tr -d '\r' <"$MAGLOG" | grep '^MagSetFullscreenColorEffect ' | grep -v ' refused$' | tail -n 1 |
+    awk '{ print $2, $8, $14 }'
+}
+
+wait_mag_factors() {  # "r g b" what
+  local deadline=$((SECONDS + 5))
+  while [[ $(mag_last_factors) != "$1" ]]; do
+    ((SECONDS < deadline)) || fail "$2: screen factors [$(mag_last_factors)], expected [$1]"
+    sleep 0.1
+  done
+}
+
+DAY_FACTORS='1.000 0.939 0.515'
+IDENTITY='1.000 1.000 1.000'
+
+scenario_popup_input_matrices() {
+  popup_open_at_corner
+  step "DAY puts its warmth at full brightness on the screen"
+  popup_click 70 447
+  wait_mag_factors "$DAY_FACTORS" "DAY"
+  step "VEIL takes it off and puts it back"
+  popup_click 160 503
+  wait_mag_factors "$IDENTITY" "VEIL off"
+  popup_click 160 503
+  wait_mag_factors "$DAY_FACTORS" "VEIL on"
+  step "NIGHT is pure red at 70 %"
+  popup_click 250 447
+  wait_mag_factors '0.700 0.000 0.000' "NIGHT"
+  step "a brightness drag follows the pointer: 40 units down from 0.7"
+  popup_drag 240 200 240 240
+  wait_mag_factors '0.498 0.000 0.000' "after the drag"
+  wait_ini Filter Brightness 497 5
+  expect_ini Filter Intensity 1000
+}
+
+scenario_popup_settings_extreme_dim_and_legacy_mode() {
+  popup_open_at_corner
+  popup_click 70 447
+  wait_mag_factors "$DAY_FACTORS" "DAY"
+  step "with extreme dim allowed a drag far down blacks the screen out"
+  popup_click 292 29
+  sleep 0.3
+  popup_click 160 203
+  wait_ini Settings AllowExtremeDim 1 5
+  popup_click 276 30
+  sleep 0.3
+  popup_drag 240 150 240 1000
+  wait_mag_factors '0.000 0.000 0.000' "extreme dim"
+  step "turning it off lifts the brightness to 10 % on the screen"
+  popup_click 292 29
+  sleep 0.3
+  popup_click 160 203
+  wait_mag_factors '0.100 0.094 0.052' "extreme dim off"
+  expect_ini Filter Brightness 100
+  step "LEGACY MODE takes the colour effect off and tries a gamma ramp, which Wine refuses"
+  popup_click 160 253
+  wait_ini Settings UseLegacyGamma 1 5
+  wait_mag_factors "$IDENTITY" "legacy mode on"
+  wait_log_count "Legacy ramp REJECTED (intensity=0.385 brightness=0.100) - Windows range limit" 1 5
+  step "and back to the colour effect"
+  popup_click 160 253
+  wait_ini Settings UseLegacyGamma 0 5
+  wait_mag_factors '0.100 0.094 0.052' "legacy mode off"
+}
+
+ASKED_TEXT=$'Some of your settings are being blocked by Windows.\n\nDuskveil can fix this with your permission. A restart\nis needed afterwards.\n\nFix it now?'
+ALREADY_TEXT=$'The fix is already done. Just restart your computer\nto finish. Use Restart, not Shut down.'
+
+# Two refusals with error 87 in a row: the automatic fallback, its notice, and the banner.
+popup_fallback_to_legacy() {
+  export DUSKVEIL_E2E_MAG_REFUSE=2
+  popup_open_at_corner
+  unset DUSKVEIL_E2E_MAG_REFUSE
+  popup_click 70 447
+  wait_log_count "MagSetFullscreenColorEffect error 87 (1/2 before fallback)" 1 5
+  popup_click 250 447
+  wait_log_count "Auto-fallback to Legacy Mode after 2 consecutive error 87s" 1 5
+  step "the notice tells the user"
+  local text
+  text=$(drv dismiss-msgbox Duskveil 10000) || fail "no legacy-mode notice"
+  [[ $text == "Duskveil detected that your graphics hardware doesn't support the modern color pipeline"* ]] ||
+    fail "notice text: [$text]"
+  expect_ini Settings UseLegacyGamma 1
+  expect_ini Settings LegacyModeAutoSet 1
+  wait_log_count "Legacy ramp REJECTED (intensity=1.000 brightness=0.700) - Windows range limit" 1 5
+}
+
+scenario_popup_gamma_fix_from_the_banner() {
+  popup_fallback_to_legacy
+  step "a click on the banner asks; Yes runs the elevated one-shot fix"
+  popup_click 160 395
+  local text
+  text=$(drv dismiss-msgbox Duskveil 10000 6) || fail "no question"
+  expect_eq "$text" "$ASKED_TEXT" "question"
+  text=$(drv dismiss-msgbox Duskveil 20000) || fail "the elevated run showed no result"
+  expect_eq "$text" "$DONE_TEXT" "the elevated run's message"
+  expect_eq "$(drv reg-query HKLM "$ICM_KEY" GdiIcmGammaRange || true)" "REG_DWORD 256" "GdiIcmGammaRange"
+  wait_log_count "Gamma-range fix helper launched (elevation requested)" 1 5
+  wait_log_count "Gamma-range expansion confirmed in registry - restart pending" 1 10
+  [[ $(ini_get Settings GammaFixEpoch) =~ ^[1-9][0-9]*$ ]] || fail "GammaFixEpoch not stored"
+  step "a second click only says it is done"
+  # The elevated run's message box belonged to another process, so the popup may have hidden.
+  if [[ $(popup_visible) == 0 ]]; then
+    tray_click
+    wait_popup_visible 1 "the popup did not reopen"
+  fi
+  popup_click 160 395
+  text=$(drv dismiss-msgbox Duskveil 10000) || fail "no 'already done' notice"
+  expect_eq "$text" "$ALREADY_TEXT" "second click"
+  expect_eq "$(log_lines | grep -cF 'Gamma-range fix helper launched')" 1 "launches"
+}
+
+scenario_popup_gamma_fix_declined() {
+  popup_fallback_to_legacy
+  step "answered No, nothing is launched"
+  popup_click 160 395
+  local text
+  text=$(drv dismiss-msgbox Duskveil 10000 7) || fail "no question"
+  expect_eq "$text" "$ASKED_TEXT" "question"
+  sleep 2.5
+  expect_log_lacks "Gamma-range fix helper"
+  expect_eq "$(drv reg-query HKLM "$ICM_KEY" GdiIcmGammaRange || true)" absent "GdiIcmGammaRange"
+  drv wait-visible "$CLASS" "$TITLE" 1 1000 || fail "the popup hid"
+}

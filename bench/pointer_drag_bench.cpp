@@ -1,7 +1,8 @@
 // One step of a warmth drag through the real window procedure on the simulated
 // machine: WM_MOUSEMOVE -> warmth -> ApplyFilter (colour matrix and cursor tint)
-// -> repaint step (invalidation and tray tooltip). The panel's paint itself is
-// not in this path yet: the simulated machine sends no WM_PAINT.
+// -> repaint step (invalidation and tray tooltip) -> the WM_PAINT the
+// invalidation asks for, sent as the message loop would. Until the panel
+// painter is in, WM_PAINT goes to DefWindowProc and the step has no paint.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -47,6 +48,7 @@ void BM_WarmthDragStep(benchmark::State& state) {
             y += dy;
             if (y <= 60 || y >= 250) dy = -dy;
             app::WindowProc(window, os::WM_MOUSEMOVE, 0, Pointer(80, y));
+            app::WindowProc(window, os::WM_PAINT, 0, 0);
         }
         app::WindowProc(window, os::WM_LBUTTONUP, 0, Pointer(80, y));
     });

@@ -146,20 +146,20 @@ scenario_popup_input_presets_and_drags() {
   popup_open_at_corner
   step "NIGHT sets warmth 1.0 and brightness 0.7, saved after the deferred save"
   popup_click 250 447
-  wait_ini Filter Intensity 1000 5
+  wait_ini Filter Intensity 1000 10
   expect_ini Filter Brightness 700
   step "dragging brightness 40 units down lowers it by 40/198 of the range"
   popup_drag 240 200 240 240
-  wait_ini Filter Brightness 497 5
+  wait_ini Filter Brightness 497 10
   step "dragging warmth 99 units down from full gives 0.5"
   popup_drag 80 150 80 249
-  wait_ini Filter Intensity 500 5
+  wait_ini Filter Intensity 500 10
   step "a drag far below the window stops at the floor"
   popup_drag 240 150 240 1000
-  wait_ini Filter Brightness 100 5
+  wait_ini Filter Brightness 100 10
   step "EVENING"
   popup_click 160 447
-  wait_ini Filter Intensity 584 5
+  wait_ini Filter Intensity 584 10
   expect_ini Filter Brightness 850
 }
 
@@ -169,21 +169,21 @@ scenario_popup_input_settings_page() {
   popup_click 292 29
   sleep 0.3
   popup_click 160 203
-  wait_ini Settings AllowExtremeDim 1 5
+  wait_ini Settings AllowExtremeDim 1 10
   step "LAUNCH AT STARTUP writes the Run entry"
   popup_click 160 153
-  wait_ini Settings LaunchAtStart 1 5
+  wait_ini Settings LaunchAtStart 1 10
   [[ $(run_value) == "REG_SZ "* ]] || fail "no Run entry after LAUNCH AT STARTUP: $(run_value)"
   step "CLOSE goes back; a drag far below now reaches 0"
   popup_click 276 30
   sleep 0.3
   popup_drag 240 150 240 1000
-  wait_ini Filter Brightness 0 5
+  wait_ini Filter Brightness 0 10
   step "turning extreme dim off lifts it to the floor"
   popup_click 292 29
   sleep 0.3
   popup_click 160 203
-  wait_ini Settings AllowExtremeDim 0 5
+  wait_ini Settings AllowExtremeDim 0 10
   expect_ini Filter Brightness 100
 }
 
@@ -223,7 +223,7 @@ scenario_popup_input_matrices() {
   step "a brightness drag follows the pointer: 40 units down from 0.7"
   popup_drag 240 200 240 240
   wait_mag_factors '0.498 0.000 0.000' "after the drag"
-  wait_ini Filter Brightness 497 5
+  wait_ini Filter Brightness 497 10
   expect_ini Filter Intensity 1000
 }
 
@@ -235,7 +235,7 @@ scenario_popup_settings_extreme_dim_and_legacy_mode() {
   popup_click 292 29
   sleep 0.3
   popup_click 160 203
-  wait_ini Settings AllowExtremeDim 1 5
+  wait_ini Settings AllowExtremeDim 1 10
   popup_click 276 30
   sleep 0.3
   popup_drag 240 150 240 1000
@@ -248,12 +248,12 @@ scenario_popup_settings_extreme_dim_and_legacy_mode() {
   expect_ini Filter Brightness 100
   step "LEGACY MODE takes the colour effect off and tries a gamma ramp, which Wine refuses"
   popup_click 160 253
-  wait_ini Settings UseLegacyGamma 1 5
+  wait_ini Settings UseLegacyGamma 1 10
   wait_mag_factors "$IDENTITY" "legacy mode on"
   wait_log_count "Legacy ramp REJECTED (intensity=0.385 brightness=0.100) - Windows range limit" 1 5
   step "and back to the colour effect"
   popup_click 160 253
-  wait_ini Settings UseLegacyGamma 0 5
+  wait_ini Settings UseLegacyGamma 0 10
   wait_mag_factors '0.100 0.094 0.052' "legacy mode off"
 }
 

@@ -187,25 +187,35 @@ void UnpremultiplyPixels(std::uint8_t* pixels, std::size_t pixelCount) {
     }
 }
 
-void TintPixels(const std::uint8_t* source, std::uint8_t* target, std::size_t pixelCount, const Rgb3& factors) {
-    // Each channel value maps to one result, so the products are worked out
-    // once per channel instead of once per pixel.
-    std::uint8_t table[3][256];
+TintTable MakeTintTable(const Rgb3& factors) {
+    TintTable table;
+    std::uint8_t* const rows[3] = {table.blue, table.green, table.red};
     const double factor[3] = {factors.b, factors.g, factors.r};
     for (int c = 0; c < 3; ++c) {
         for (int v = 0; v < 256; ++v) {
             const double product = static_cast<double>(v) * factor[c];
-            table[c][v] = product <= 0.0 ? 0 : product >= 255.0 ? 255 : static_cast<std::uint8_t>(product + 0.5);
+            rows[c][v] = product <= 0.0 ? 0 : product >= 255.0 ? 255 : static_cast<std::uint8_t>(product + 0.5);
         }
     }
+    return table;
+}
+
+void TintPixels(const std::uint8_t* source, std::uint8_t* target, std::size_t pixelCount, const TintTable& table) {
+    // Each channel value maps to one result, so the products are worked out
+    // once per retint instead of once per pixel.
     for (std::size_t i = 0; i < pixelCount; ++i) {
-        const std::uint8_t* in = source + i * 4;
-        std::uint8_t* out = target + i * 4;
-        out[0] = table[0][in[0]];
-        out[1] = table[1][in[1]];
-        out[2] = table[2][in[2]];
-        out[3] = in[3];
+        std::uint32_t pixel;
+        std::memcpy(&pixel, source + i * 4, 4);
+        const std::uint32_t tinted = static_cast<std::uint32_t>(table.blue[pixel & 0xFF]) |
+                                     static_cast<std::uint32_t>(table.green[(pixel >> 8) & 0xFF]) << 8 |
+                                     static_cast<std::uint32_t>(table.red[(pixel >> 16) & 0xFF]) << 16 |
+                                     (pixel & 0xFF000000u);
+        std::memcpy(target + i * 4, &tinted, 4);
     }
+}
+
+void TintPixels(const std::uint8_t* source, std::uint8_t* target, std::size_t pixelCount, const Rgb3& factors) {
+    TintPixels(source, target, pixelCount, MakeTintTable(factors));
 }
 
 os::CursorHandle BuildTintedCursor(os::CursorHandle cursor, double warmth, double brightness) {
@@ -219,14 +229,14 @@ void TintCursors() {
     app::AppState& s = app::State();
     if (CloseToLastTint()) return;
     if (!s.baseCursorsCaptured) CaptureBaseCursors();
-    const Rgb3 factors = TintFactors(s.filter.warmth, s.filter.brightness);
+    const TintTable table = MakeTintTable(TintFactors(s.filter.warmth, s.filter.brightness));
     bool replaced = false;
     for (std::size_t i = 0; i < kStandardCursorIds.size(); ++i) {
         app::CursorTintSource& source = s.cursorTintSources[i];
         if (!s.baseCursors[i] || source.monochrome) continue;
         if (!source.ready) PrepareSource(s.baseCursors[i], source);
         if (!source.ready) continue;
-        TintPixels(source.pixels.data(), source.canvasPixels, source.pixels.size() / 4, factors);
+        TintPixels(source.pixels.data(), source.canvasPixels, source.pixels.size() / 4, table);
         const os::CursorHandle tinted = CreateCursor(source.hotspotX, source.hotspotY, source.mask, source.canvas);
         if (!tinted) continue;
         if (os::SetSystemCursor(tinted, kStandardCursorIds[i])) {

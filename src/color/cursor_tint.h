@@ -30,9 +30,17 @@ void ResetCursorsAtStartup();
 // A tinted copy of `cursor`, or null; the caller owns it.
 os::CursorHandle BuildTintedCursor(os::CursorHandle cursor, double warmth, double brightness);
 
-// The per-pixel work: blue, green and red of each pixel times its channel's
-// factor, rounded and limited to 0..255; alpha as it was. `source` and `target`
-// may be the same buffer.
+// The result of every channel value for one set of factors: v x factor,
+// rounded and limited to 0..255, for blue, green and red.
+struct TintTable {
+    std::uint8_t blue[256];
+    std::uint8_t green[256];
+    std::uint8_t red[256];
+};
+TintTable MakeTintTable(const Rgb3& factors);
+// The per-pixel work: blue, green and red of each pixel through the table;
+// alpha as it was. `source` and `target` may be the same buffer.
+void TintPixels(const std::uint8_t* source, std::uint8_t* target, std::size_t pixelCount, const TintTable& table);
 void TintPixels(const std::uint8_t* source, std::uint8_t* target, std::size_t pixelCount, const Rgb3& factors);
 // DrawIconEx into a zeroed DIB leaves premultiplied colour; the new cursor reads
 // straight alpha, so every partly transparent pixel is divided back.

@@ -675,6 +675,37 @@ int CmdMouse(wchar_t** a, int extra) {
   return kOk;
 }
 
+// WM_DPICHANGED as Windows sends it: the suggested rectangle lives in the target's own memory.
+// Wine never sends this message itself.
+int CmdSendDpiChanged(wchar_t** a) {
+  long long dpi, v[4];
+  if (!ParseNumber(a[2], dpi) || dpi < 0 || dpi > 0xFFFF) return kUsage;
+  for (int i = 0; i < 4; ++i)
+    if (!ParseNumber(a[3 + i], v[i])) return kUsage;
+  HWND w = FindTarget(a[0], a[1]);
+  if (!w) { Err(L"window not found"); return kNotFound; }
+  DWORD pid = 0;
+  GetWindowThreadProcessId(w, &pid);
+  Handle process;
+  process.h = OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_WRITE, FALSE, pid);
+  if (!process.h) { Err(L"OpenProcess failed"); return kFailed; }
+  RemoteAlloc rect{process.h};
+  rect.p = VirtualAllocEx(process.h, nullptr, sizeof(RECT), MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE);
+  RECT r{static_cast<LONG>(v[0]), static_cast<LONG>(v[1]), static_cast<LONG>(v[2]), static_cast<LONG>(v[3])};
+  if (!rect.p || !WriteProcessMemory(process.h, rect.p, &r, sizeof r, nullptr)) {
+    Err(L"could not write the rectangle into the target");
+    return kFailed;
+  }
+  DWORD_PTR result = 0;
+  const WPARAM wp = MAKEWPARAM(static_cast<WORD>(dpi), static_cast<WORD>(dpi));
+  if (!SendMessageTimeoutW(w, WM_DPICHANGED, wp, reinterpret_cast<LPARAM>(rect.p), SMTO_ABORTIFHUNG, kSendTimeoutMs,
+                           &result)) {
+    Err(L"WM_DPICHANGED was not answered");
+    return kFailed;
+  }
+  return kOk;
+}
+
 struct Command {
   const wchar_t* name;
   int args;      // required
@@ -712,6 +743,8 @@ const Command kCommands[] = {
      NoExtra<CmdTakeForeground>},
     {L"mouse", 2, 2, "mouse <x> <y> [<x2> <y2>]              click, or drag from the first point to the second",
      CmdMouse},
+    {L"send-dpichanged", 7, 0, "send-dpichanged <class> <title|*> <dpi> <left> <top> <right> <bottom>",
+     NoExtra<CmdSendDpiChanged>},
     {L"appdata", 0, 0, "appdata                                 prints the roaming application-data folder",
      NoExtra<CmdAppData>},
 };

@@ -316,3 +316,31 @@ scenario_popup_gamma_fix_declined() {
   expect_eq "$(drv reg-query HKLM "$ICM_KEY" GdiIcmGammaRange || true)" absent "GdiIcmGammaRange"
   drv wait-visible "$CLASS" "$TITLE" 1 1000 || fail "the popup hid"
 }
+
+# ---- DPI changes (Wine sends none; the driver plays the system) ----
+
+scenario_popup_dpi_change() {
+  popup_start
+  tray_click
+  wait_popup_visible 1 "the popup did not open"
+  step "WM_DPICHANGED moves the popup to the suggested corner and sizes it for the new DPI"
+  # The suggested size is the system's guess; the popup takes its own size for 144 dpi.
+  drv send-dpichanged "$CLASS" "$TITLE" 144 100 80 700 700 || fail "WM_DPICHANGED"
+  expect_popup_rect 100 80 480 810 "after WM_DPICHANGED to 144 dpi"
+  step "reopened on the 96-dpi monitor, the popup is sized for it before it is placed"
+  tray_click
+  wait_popup_visible 0 "the popup did not hide"
+  sleep 0.3
+  tray_click
+  wait_popup_visible 1 "the popup did not reopen"
+  expect_popup_rect 950 474 320 540 "reopened at 96 dpi"
+  step "a WM_DPICHANGED without a rectangle resizes in place instead of crashing"
+  drv post "$CLASS" "$TITLE" 0x02E0 0x00900090 0 || fail "post WM_DPICHANGED"
+  local deadline=$((SECONDS + 5))
+  while [[ $(popup_rect) != "950 474 1430 1284" ]]; do
+    ((SECONDS < deadline)) || fail "window after WM_DPICHANGED without a rectangle: $(popup_rect)"
+    sleep 0.1
+  done
+  sleep 0.3
+  app_running 1 || fail "Duskveil.exe ended"
+}

@@ -134,6 +134,7 @@ popup_open_at_corner() {
 popup_click() { drv mouse $((POPUP_X + $1)) $((POPUP_Y + $2)) || fail "click at ($1, $2)"; }
 popup_drag() { drv mouse $((POPUP_X + $1)) $((POPUP_Y + $2)) $((POPUP_X + $3)) $((POPUP_Y + $4)) || fail "drag"; }
 
+# A save writes key after key, so a value is polled for, never read once after another appeared.
 wait_ini() {  # section key value timeout-s
   local deadline=$((SECONDS + $4))
   while [[ ! -f $INI || $(ini_get "$1" "$2") != "$3" ]]; do
@@ -147,7 +148,7 @@ scenario_popup_input_presets_and_drags() {
   step "NIGHT sets warmth 1.0 and brightness 0.7, saved after the deferred save"
   popup_click 250 447
   wait_ini Filter Intensity 1000 10
-  expect_ini Filter Brightness 700
+  wait_ini Filter Brightness 700 10
   step "dragging brightness 40 units down lowers it by 40/198 of the range"
   popup_drag 240 200 240 240
   wait_ini Filter Brightness 497 10
@@ -160,7 +161,7 @@ scenario_popup_input_presets_and_drags() {
   step "EVENING"
   popup_click 160 447
   wait_ini Filter Intensity 584 10
-  expect_ini Filter Brightness 850
+  wait_ini Filter Brightness 850 10
 }
 
 scenario_popup_input_settings_page() {
@@ -184,7 +185,7 @@ scenario_popup_input_settings_page() {
   sleep 0.3
   popup_click 160 203
   wait_ini Settings AllowExtremeDim 0 10
-  expect_ini Filter Brightness 100
+  wait_ini Filter Brightness 100 10
 }
 
 # ---- what reaches the screen: the Magnification double's log ----
@@ -224,7 +225,7 @@ scenario_popup_input_matrices() {
   popup_drag 240 200 240 240
   wait_mag_factors '0.498 0.000 0.000' "after the drag"
   wait_ini Filter Brightness 497 10
-  expect_ini Filter Intensity 1000
+  wait_ini Filter Intensity 1000 10
 }
 
 scenario_popup_settings_extreme_dim_and_legacy_mode() {
@@ -245,7 +246,7 @@ scenario_popup_settings_extreme_dim_and_legacy_mode() {
   sleep 0.3
   popup_click 160 203
   wait_mag_factors '0.100 0.094 0.052' "extreme dim off"
-  expect_ini Filter Brightness 100
+  wait_ini Filter Brightness 100 10
   step "LEGACY MODE takes the colour effect off and tries a gamma ramp, which Wine refuses"
   popup_click 160 253
   wait_ini Settings UseLegacyGamma 1 10
@@ -274,8 +275,8 @@ popup_fallback_to_legacy() {
   text=$(drv dismiss-msgbox Duskveil 10000) || fail "no legacy-mode notice"
   [[ $text == "Duskveil detected that your graphics hardware doesn't support the modern color pipeline"* ]] ||
     fail "notice text: [$text]"
-  expect_ini Settings UseLegacyGamma 1
-  expect_ini Settings LegacyModeAutoSet 1
+  wait_ini Settings UseLegacyGamma 1 10
+  wait_ini Settings LegacyModeAutoSet 1 10
   wait_log_count "Legacy ramp REJECTED (intensity=1.000 brightness=0.700) - Windows range limit" 1 5
 }
 

@@ -307,6 +307,26 @@ TEST_F(PopupTest, AHungForegroundProgramIsNotAttachedAndThePopupStaysWithoutTheF
               0);
 }
 
+TEST_F(PopupTest, OnlyASuccessfulAttachIsUndoneAndOurOwnThreadIsNeverAttached) {
+    ASSERT_EQ(Run([] {
+                  fake::SetForegroundPolicy(fake::ForegroundPolicy::RefuseAlways);
+                  const os::WindowHandle other = fake::AddForeignWindow(u"A", u"a", 77);
+                  fake::SetForeground(other);
+                  fake::FailAttachThreadInput();
+                  TrayClick();
+                  ASSERT_EQ(fake::AttachCalls().size(), 1u) << "a failed attach is not detached";
+                  EXPECT_TRUE(fake::AttachCalls()[0].attach);
+                  Send(os::WM_CLOSE);
+                  fake::Advance(300);
+                  // A window of our own thread in front: no attachment to ourselves.
+                  fake::SetForeground(fake::AddOwnThreadWindow({}));
+                  TrayClick();
+                  EXPECT_EQ(fake::AttachCalls().size(), 1u);
+                  EXPECT_EQ(fake::ForegroundLockTimeout(), 200000u);
+              }),
+              0);
+}
+
 // The lock time-out is machine-wide: changed only when it could be read, so it can be put back.
 TEST_F(PopupTest, AnUnreadableLockTimeOutIsNeverChanged) {
     ASSERT_EQ(Run([] {

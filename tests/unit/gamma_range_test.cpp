@@ -231,6 +231,34 @@ TEST_F(GammaFixLaunchTest, YesLaunchesThisExecutableElevatedAndPollsUntilTheValu
               0);
 }
 
+TEST_F(GammaFixLaunchTest, AFixConfirmedAndThenStillRefusedAfterARestartIsGivenUp) {
+    ASSERT_EQ(Run([] {
+                  app::AppState& s = app::State();
+                  s.useLegacyGamma = true;
+                  s.rampRejected = true;
+                  fake::QueueMessageBoxAnswer(os::IDYES);
+                  fake::SetShellExecuteHook([](const fake::ShellExecuteCall&) {
+                      fake::SetRegDword(RegRoot::LocalMachine, kIcmKey, kGammaRangeValue, 256);
+                  });
+                  color::StartGammaRangeFix();
+                  fake::Advance(2000);
+                  ASSERT_TRUE(s.gammaRangeExpanded);
+                  EXPECT_TRUE(color::GammaFixBannerActive()) << "FIX APPLIED, restart pending";
+                  // Windows restarts: the tick count starts again an hour later, ramps still refused.
+                  const std::uint64_t confirmed = s.gammaFixEpoch;
+                  fake::SetTickCount(60000);
+                  fake::SetUtcSeconds(confirmed + 3600);
+                  EXPECT_TRUE(color::GammaFixExhausted());
+                  EXPECT_FALSE(color::GammaFixBannerActive());
+                  EXPECT_FALSE(color::GammaFixBannerActive());
+                  int demotions = 0;
+                  for (const auto& m : testsupport::LoggedMessages())
+                      demotions += m.find(u"banner demoted") != std::u16string::npos ? 1 : 0;
+                  EXPECT_EQ(demotions, 1);
+              }),
+              0);
+}
+
 TEST_F(GammaFixLaunchTest, NoOrADeclinedPromptLaunchesNothingMore) {
     ASSERT_EQ(Run([] {
                   color::StartGammaRangeFix();  // the box answers No

@@ -2,6 +2,7 @@
 
 #include "app/app_state.h"
 #include "app/messages.h"
+#include "app/popup.h"
 #include "app/product.h"
 #include "app/tray_icon.h"
 #include "color/cursor_tint.h"
@@ -220,6 +221,7 @@ int RunDuskveil(os::ModuleHandle instance, std::u16string_view commandLine) {
         s.dpi = windowDpi;
         ReloadVeilIcon();
     }
+    ApplyPopupSize(window, std::nullopt);
     // Systems without the attribute keep square corners.
     os::DwmSetWindowAttribute(window, os::DWMWA_WINDOW_CORNER_PREFERENCE, os::DWMWCP_ROUND);
     AddTrayIconAtStartup();

@@ -4,6 +4,7 @@
 
 #include "app/app_state.h"
 #include "app/messages.h"
+#include "app/popup.h"
 #include "app/product.h"
 #include "color/magnification_backend.h"
 #include "color/warmth_model.h"
@@ -104,7 +105,11 @@ void UpdateTrayIcon() {
 void DeleteTrayIcon() { os::ShellNotifyIcon(os::NIM_DELETE, State().trayIconData); }
 
 void HandleTrayCallback(std::intptr_t lParam) {
-    if (lParam == os::WM_RBUTTONUP) ShowTrayMenu();
+    if (lParam == os::WM_LBUTTONUP) {
+        TogglePopupFromTray();
+    } else if (lParam == os::WM_RBUTTONUP) {
+        ShowTrayMenu();
+    }
 }
 
 void ShowTrayMenu() {

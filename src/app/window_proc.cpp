@@ -2,6 +2,7 @@
 
 #include "app/app_state.h"
 #include "app/messages.h"
+#include "app/popup.h"
 #include "app/product.h"
 #include "app/startup.h"
 #include "app/tray_icon.h"
@@ -14,7 +15,9 @@
 #include "os/system.h"
 #include "os/win_constants.h"
 #include "os/window.h"
+#include "os/window_placement.h"
 #include "persist/settings_file.h"
+#include "ui/pointer_input.h"
 
 namespace app {
 
@@ -76,6 +79,9 @@ void OnTimer(os::WindowHandle window, std::uintptr_t id) {
         case TIMER_DISPLAY_SETTLE:
             OnDisplaySettled(window);
             break;
+        case TIMER_FOCUS_WATCH:
+            HandleFocusWatchTimer();
+            break;
         case TIMER_FEEDBACK_EXPIRY:
             os::KillTimer(window, TIMER_FEEDBACK_EXPIRY);
             RepaintStep();
@@ -91,7 +97,7 @@ void OnTimer(os::WindowHandle window, std::uintptr_t id) {
     }
 }
 
-void OnDpiChanged(os::WindowHandle window, std::uintptr_t wParam) {
+void OnDpiChanged(os::WindowHandle window, std::uintptr_t wParam, std::intptr_t lParam) {
     std::uint32_t dpi = static_cast<std::uint32_t>((wParam >> 16) & 0xFFFF);
     if (dpi == 0) dpi = static_cast<std::uint32_t>(wParam & 0xFFFF);
     if (dpi == 0) dpi = 96;
@@ -99,6 +105,14 @@ void OnDpiChanged(os::WindowHandle window, std::uintptr_t wParam) {
     if (dpi != s.dpi) {
         s.dpi = dpi;
         ReloadVeilIcon();
+    }
+    // The suggested rectangle's size is not used: the popup's own size follows the DPI.
+    // Without a rectangle the popup keeps its corner rather than crash on the read.
+    if (lParam != 0) {
+        const os::Rect suggested = os::ReadMessageRect(lParam);
+        ApplyPopupSize(window, os::Point{suggested.left, suggested.top});
+    } else {
+        ApplyPopupSize(window, std::nullopt);
     }
     os::InvalidateRect(window, false);
 }
@@ -153,8 +167,13 @@ std::intptr_t WindowProc(os::WindowHandle window, std::uint32_t message, std::ui
         case os::WM_DESTROY:
             OnDestroy(window);
             return 0;
+        case os::WM_ACTIVATE:
+            if ((wParam & 0xFFFF) == os::WA_INACTIVE)
+                HandleDeactivation(os::WindowHandle{static_cast<std::uintptr_t>(lParam)});
+            return 0;
         case os::WM_CLOSE:
             // Closing only ever hides the popup; Quit in the tray menu ends the program.
+            HidePopup(window);
             return 0;
         case os::WM_ERASEBKGND:
             return 1;
@@ -175,11 +194,26 @@ std::intptr_t WindowProc(os::WindowHandle window, std::uint32_t message, std::ui
             if (wParam == os::PBT_APMRESUMEAUTOMATIC || wParam == os::PBT_APMRESUMESUSPEND)
                 os::SetTimer(window, TIMER_DISPLAY_SETTLE, kResumeSettleMs);
             return 1;
+        case os::WM_MOUSEMOVE:
+            ui::HandleMouseMove(lParam);
+            return 0;
+        case os::WM_LBUTTONDOWN:
+            ui::HandleLeftButtonDown(lParam);
+            return 0;
+        case os::WM_LBUTTONUP:
+            ui::HandleLeftButtonUp();
+            return 0;
+        case os::WM_CAPTURECHANGED:
+            ui::HandleCaptureChanged();
+            return 0;
         case os::WM_DPICHANGED:
-            OnDpiChanged(window, wParam);
+            OnDpiChanged(window, wParam, lParam);
             return 0;
         case WM_APP_TRAY:
             HandleTrayCallback(lParam);
+            return 0;
+        case WM_APP_SHOW_POPUP:
+            ShowPopup();
             return 0;
         case WM_APP_LEGACY_FALLBACK_NOTICE:
             ShowLegacyFallbackNotice();

@@ -157,4 +157,19 @@ inline constexpr int SW_SHOWNORMAL = 1;
 inline constexpr int SEEK_ORIGIN_SET = 0;
 inline constexpr int SEEK_ORIGIN_END = 2;
 
+// Popup placement, visibility and foreground.
+inline constexpr std::uint32_t SWP_NOSIZE = 0x0001;
+inline constexpr std::uint32_t SWP_NOMOVE = 0x0002;
+inline constexpr std::uint32_t SWP_NOZORDER = 0x0004;
+inline constexpr std::uint32_t SWP_NOACTIVATE = 0x0010;
+inline constexpr std::uint32_t SWP_SHOWWINDOW = 0x0040;
+inline constexpr int SW_HIDE = 0;
+inline constexpr std::uint32_t GW_OWNER = 4;
+inline constexpr std::uint32_t WA_ACTIVE = 1;
+inline constexpr std::uint32_t SPI_GETWORKAREA = 0x0030;
+inline constexpr std::uint32_t SPI_GETFOREGROUNDLOCKTIMEOUT = 0x2000;
+inline constexpr std::uint32_t SPI_SETFOREGROUNDLOCKTIMEOUT = 0x2001;
+inline constexpr int MDT_EFFECTIVE_DPI = 0;
+inline constexpr std::int32_t E_INVALIDARG = static_cast<std::int32_t>(0x80070057u);
+
 }  // namespace os

@@ -405,9 +405,11 @@ BOOL CALLBACK CollectStatics(HWND w, LPARAM param) {
   return TRUE;
 }
 
-int CmdDismissMsgbox(wchar_t** a) {
+int CmdDismissMsgbox(wchar_t** a, int extra) {
   DWORD timeout;
   if (!ParseTimeout(a[1], timeout)) return kUsage;
+  long long button = 0;  // 0: the default button
+  if (extra > 0 && (!ParseNumber(a[2], button) || button <= 0 || button > 0xFFFF)) return kUsage;
   HWND box = nullptr;
   if (!WaitUntil(timeout, [&] { return (box = FindVisibleTopLevel(L"#32770", a[0], 0)) != nullptr; })) {
     Err(L"no message box captioned '" + std::wstring(a[0]) + L"' appeared");
@@ -419,7 +421,7 @@ int CmdDismissMsgbox(wchar_t** a) {
 
   DWORD_PTR def = 0;
   SendMessageTimeoutW(box, DM_GETDEFID, 0, 0, SMTO_ABORTIFHUNG, kSendTimeoutMs, &def);
-  WORD id = HIWORD(def) == DC_HASDEFID ? LOWORD(def) : IDOK;
+  WORD id = button != 0 ? static_cast<WORD>(button) : HIWORD(def) == DC_HASDEFID ? LOWORD(def) : IDOK;
   PostMessageW(box, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(box, id)));
   if (!WaitUntil(timeout, [&] { return !IsWindow(box); })) {
     Err(L"the message box did not close");
@@ -547,6 +549,163 @@ int CmdAppData(wchar_t**) {
   return kOk;
 }
 
+// ---- the popup: tray clicks, visibility, the foreground, real input ----
+
+int CmdTrayClick(wchar_t** a, int extra) {
+  HWND w = FindTarget(a[0], a[1]);
+  if (!w) { Err(L"window not found"); return kNotFound; }
+  const bool before = IsWindowVisible(w) != FALSE;
+  LARGE_INTEGER f, t0, t1;
+  QueryPerformanceFrequency(&f);
+  QueryPerformanceCounter(&t0);
+  // The shell's callback for a left click on the icon: the mouse message in lParam.
+  if (!PostMessageW(w, WM_APP_TRAY, 1, WM_LBUTTONUP)) { Err(L"PostMessage failed"); return kFailed; }
+  if (extra == 0) return kOk;
+  DWORD timeout;
+  if (!ParseTimeout(a[2], timeout)) return kUsage;
+  ULONGLONG deadline = GetTickCount64() + timeout;
+  while ((IsWindowVisible(w) != FALSE) == before) {
+    if (GetTickCount64() >= deadline) { Err(L"the popup's visibility did not change"); return kFailed; }
+    Sleep(1);
+  }
+  QueryPerformanceCounter(&t1);
+  // Microseconds from the click to the popup's visibility flipping.
+  Out(std::to_wstring((t1.QuadPart - t0.QuadPart) * 1000000 / f.QuadPart));
+  return kOk;
+}
+
+int CmdWaitVisible(wchar_t** a) {
+  DWORD timeout;
+  if (!ParseTimeout(a[3], timeout)) return kUsage;
+  const bool want = wcscmp(a[2], L"1") == 0;
+  bool found = true;
+  if (WaitUntil(timeout, [&] {
+        HWND w = FindTarget(a[0], a[1]);
+        found = w != nullptr;
+        return w && (IsWindowVisible(w) != FALSE) == want;
+      }))
+    return kOk;
+  Err(found ? L"the window's visibility did not become " + std::wstring(a[2]) : L"window not found");
+  return kFailed;
+}
+
+// Two messages a set time apart from one process, so the gap does not depend on
+// how long Wine takes to start the driver.
+int CmdPostPair(wchar_t** a) {
+  long long m1, w1, l1, m2, w2, l2;
+  DWORD gap;
+  if (!ParseNumber(a[2], m1) || !ParseNumber(a[3], w1) || !ParseNumber(a[4], l1) || !ParseNumber(a[5], m2) ||
+      !ParseNumber(a[6], w2) || !ParseNumber(a[7], l2) || !ParseTimeout(a[8], gap))
+    return kUsage;
+  HWND w = FindTarget(a[0], a[1]);
+  if (!w) { Err(L"window not found"); return kNotFound; }
+  if (!PostMessageW(w, static_cast<UINT>(m1), static_cast<WPARAM>(w1), static_cast<LPARAM>(l1))) return kFailed;
+  Sleep(gap);
+  if (!PostMessageW(w, static_cast<UINT>(m2), static_cast<WPARAM>(w2), static_cast<LPARAM>(l2))) return kFailed;
+  return kOk;
+}
+
+LRESULT CALLBACK PlainWindowProc(HWND w, UINT m, WPARAM wp, LPARAM lp) { return DefWindowProcW(w, m, wp, lp); }
+
+// Another program takes the foreground: a window of the driver's own comes to the
+// front, and the command waits until the target has hidden itself.
+int CmdTakeForeground(wchar_t** a) {
+  DWORD timeout;
+  if (!ParseTimeout(a[2], timeout)) return kUsage;
+  HWND target = FindTarget(a[0], a[1]);
+  if (!target) { Err(L"window not found"); return kNotFound; }
+  WNDCLASSW wc{};
+  wc.lpfnWndProc = PlainWindowProc;
+  wc.hInstance = GetModuleHandleW(nullptr);
+  wc.lpszClassName = L"E2EOtherProgram";
+  RegisterClassW(&wc);
+  HWND other = CreateWindowExW(0, wc.lpszClassName, L"Other program", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 50, 50, 300,
+                               200, nullptr, nullptr, wc.hInstance, nullptr);
+  if (!other) { Err(L"could not create a window"); return kFailed; }
+  SetForegroundWindow(other);
+  bool hidden = false;
+  ULONGLONG deadline = GetTickCount64() + timeout;
+  while (GetTickCount64() < deadline) {
+    MSG msg;
+    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+      TranslateMessage(&msg);
+      DispatchMessageW(&msg);
+    }
+    if (!IsWindowVisible(target)) { hidden = true; break; }
+    Sleep(10);
+  }
+  DestroyWindow(other);
+  if (!hidden) { Err(L"the target stayed visible"); return kFailed; }
+  return kOk;
+}
+
+// Absolute SendInput coordinates: (x * 65536 + w - 1) / w lands on the pixel exactly.
+INPUT MouseInput(int x, int y, DWORD flags) {
+  const LONGLONG w = GetSystemMetrics(SM_CXSCREEN), h = GetSystemMetrics(SM_CYSCREEN);
+  INPUT in{};
+  in.type = INPUT_MOUSE;
+  in.mi.dx = static_cast<LONG>((x * 65536LL + w - 1) / w);
+  in.mi.dy = static_cast<LONG>((y * 65536LL + h - 1) / h);
+  in.mi.dwFlags = flags | MOUSEEVENTF_ABSOLUTE | MOUSEEVENTF_MOVE;
+  return in;
+}
+
+bool Send(INPUT in) { return SendInput(1, &in, sizeof(INPUT)) == 1; }
+
+// Real input: press at the first point, move in steps to the last, release there.
+// With one point it is a click.
+int CmdMouse(wchar_t** a, int extra) {
+  long long v[4] = {};
+  for (int i = 0; i < 2 + extra; ++i)
+    if (!ParseNumber(a[i], v[i])) return kUsage;
+  if (extra != 0 && extra != 2) return kUsage;
+  const int x0 = static_cast<int>(v[0]), y0 = static_cast<int>(v[1]);
+  const int x1 = extra ? static_cast<int>(v[2]) : x0, y1 = extra ? static_cast<int>(v[3]) : y0;
+  bool ok = Send(MouseInput(x0, y0, 0));
+  Sleep(30);
+  ok = ok && Send(MouseInput(x0, y0, MOUSEEVENTF_LEFTDOWN));
+  Sleep(30);
+  const int steps = extra ? 10 : 0;
+  for (int i = 1; ok && i <= steps; ++i) {
+    ok = Send(MouseInput(x0 + (x1 - x0) * i / steps, y0 + (y1 - y0) * i / steps, 0));
+    Sleep(15);
+  }
+  ok = ok && Send(MouseInput(x1, y1, MOUSEEVENTF_LEFTUP));
+  if (!ok) { Err(L"SendInput failed, error " + std::to_wstring(GetLastError())); return kFailed; }
+  return kOk;
+}
+
+// WM_DPICHANGED as Windows sends it: the suggested rectangle lives in the target's own memory.
+// Wine never sends this message itself.
+int CmdSendDpiChanged(wchar_t** a) {
+  long long dpi, v[4];
+  if (!ParseNumber(a[2], dpi) || dpi < 0 || dpi > 0xFFFF) return kUsage;
+  for (int i = 0; i < 4; ++i)
+    if (!ParseNumber(a[3 + i], v[i])) return kUsage;
+  HWND w = FindTarget(a[0], a[1]);
+  if (!w) { Err(L"window not found"); return kNotFound; }
+  DWORD pid = 0;
+  GetWindowThreadProcessId(w, &pid);
+  Handle process;
+  process.h = OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_WRITE, FALSE, pid);
+  if (!process.h) { Err(L"OpenProcess failed"); return kFailed; }
+  RemoteAlloc rect{process.h};
+  rect.p = VirtualAllocEx(process.h, nullptr, sizeof(RECT), MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE);
+  RECT r{static_cast<LONG>(v[0]), static_cast<LONG>(v[1]), static_cast<LONG>(v[2]), static_cast<LONG>(v[3])};
+  if (!rect.p || !WriteProcessMemory(process.h, rect.p, &r, sizeof r, nullptr)) {
+    Err(L"could not write the rectangle into the target");
+    return kFailed;
+  }
+  DWORD_PTR result = 0;
+  const WPARAM wp = MAKEWPARAM(static_cast<WORD>(dpi), static_cast<WORD>(dpi));
+  if (!SendMessageTimeoutW(w, WM_DPICHANGED, wp, reinterpret_cast<LPARAM>(rect.p), SMTO_ABORTIFHUNG, kSendTimeoutMs,
+                           &result)) {
+    Err(L"WM_DPICHANGED was not answered");
+    return kFailed;
+  }
+  return kOk;
+}
+
 struct Command {
   const wchar_t* name;
   int args;      // required
@@ -569,12 +728,23 @@ const Command kCommands[] = {
      NoExtra<CmdWindowRect>},
     {L"post", 5, 0, "post <class> <title|*> <msg> <wParam> <lParam>", NoExtra<CmdPost>},
     {L"tray-menu", 3, 1, "tray-menu <class> <title|*> <item-text|\"\"> [timeout-ms]  prints the items", CmdTrayMenu},
-    {L"dismiss-msgbox", 2, 0, "dismiss-msgbox <caption> <timeout-ms>   prints the text", NoExtra<CmdDismissMsgbox>},
+    {L"dismiss-msgbox", 2, 1, "dismiss-msgbox <caption> <timeout-ms> [button-id]  prints the text; default button",
+     CmdDismissMsgbox},
     {L"reg-query", 3, 0, "reg-query <HKLM|HKCU> <key> <value>     prints type and data", NoExtra<CmdRegQuery>},
     {L"reg-set-sz", 4, 0, "reg-set-sz <HKLM|HKCU> <key> <value> <text>", NoExtra<CmdRegSetSz>},
     {L"reg-set-dword", 4, 0, "reg-set-dword <HKLM|HKCU> <key> <value> <number>", NoExtra<CmdRegSetDword>},
     {L"reg-delete", 3, 0, "reg-delete <HKLM|HKCU> <key> <value>", NoExtra<CmdRegDelete>},
     {L"wait-exit", 2, 0, "wait-exit <pid> <timeout-ms>            prints the exit code", NoExtra<CmdWaitExit>},
+    {L"tray-click", 2, 1, "tray-click <class> <title|*> [timeout-ms]  with a time-out: prints us until visibility flips",
+     CmdTrayClick},
+    {L"wait-visible", 4, 0, "wait-visible <class> <title|*> <0|1> <timeout-ms>", NoExtra<CmdWaitVisible>},
+    {L"post-pair", 9, 0, "post-pair <class> <title|*> <msg> <wp> <lp> <msg> <wp> <lp> <gap-ms>", NoExtra<CmdPostPair>},
+    {L"take-foreground", 3, 0, "take-foreground <class> <title|*> <timeout-ms>  until the target hides",
+     NoExtra<CmdTakeForeground>},
+    {L"mouse", 2, 2, "mouse <x> <y> [<x2> <y2>]              click, or drag from the first point to the second",
+     CmdMouse},
+    {L"send-dpichanged", 7, 0, "send-dpichanged <class> <title|*> <dpi> <left> <top> <right> <bottom>",
+     NoExtra<CmdSendDpiChanged>},
     {L"appdata", 0, 0, "appdata                                 prints the roaming application-data folder",
      NoExtra<CmdAppData>},
 };

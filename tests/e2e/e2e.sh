@@ -96,7 +96,8 @@ clone_prefix() {  # template destination
 start_xvfb() {
   local file=$RUN/display n=''
   : >"$file"
-  Xvfb -displayfd 3 -nolisten tcp -screen 0 "${E2E_SCREEN_WIDTH}x${E2E_SCREEN_HEIGHT}x24" 3>"$file" >"$RUN/xvfb.log" 2>&1 &
+  # -noreset: root-window properties a scenario sets (the work area) outlive the client that set them.
+  Xvfb -displayfd 3 -noreset -nolisten tcp -screen 0 "${E2E_SCREEN_WIDTH}x${E2E_SCREEN_HEIGHT}x24" 3>"$file" >"$RUN/xvfb.log" 2>&1 &
   XVFB_PID=$!
   local deadline=$((SECONDS + 15))
   while [[ -z $n ]]; do

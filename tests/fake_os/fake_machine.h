@@ -15,6 +15,7 @@
 
 #include "fake_os/fake_colour_state.h"
 #include "fake_os/fake_os.h"
+#include "fake_os/fake_popup_state.h"
 
 namespace fake::detail {
 
@@ -232,6 +233,9 @@ struct Machine {
 
     // Colour hardware: Magnification, gamma ramp, cursors, shell.
     ColourState colour;
+
+    // Popup placement, foreground and capture.
+    PopupWindowState popup;
 };
 
 Machine& M();

@@ -122,7 +122,7 @@ bool AllowSetForegroundWindow(std::uint32_t processId) {
 
 bool SetForegroundWindow(WindowHandle window) {
     M().foregroundRequests.push_back(window);
-    return Find(window) != nullptr;
+    return Find(window) != nullptr && fake::detail::GrantForeground(window);
 }
 
 bool InvalidateRect(WindowHandle window, bool erase) {

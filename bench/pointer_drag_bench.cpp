@@ -1,0 +1,59 @@
+// One step of a warmth drag through the real window procedure on the simulated
+// machine: WM_MOUSEMOVE -> warmth -> ApplyFilter (colour matrix and cursor tint)
+// -> repaint step (invalidation and tray tooltip) -> the WM_PAINT the
+// invalidation asks for, sent as the message loop would. Until the panel
+// painter is in, WM_PAINT goes to DefWindowProc and the step has no paint.
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+
+#include "app/app_state.h"
+#include "app/startup.h"
+#include "app/window_proc.h"
+#include "fake_os/fake_os.h"
+#include "os/win_constants.h"
+
+namespace {
+
+std::intptr_t Pointer(std::int32_t x, std::int32_t y) {
+    return static_cast<std::intptr_t>((static_cast<std::uint32_t>(y & 0xFFFF) << 16) |
+                                      static_cast<std::uint32_t>(x & 0xFFFF));
+}
+
+// Runs `body` while the program idles in its message loop, then quits.
+template <class Body>
+void WithRunningProgram(Body body) {
+    fake::Reset();
+    app::ResetState();
+    bool ran = false;
+    fake::SetIdleHook([&] {
+        if (ran) return false;
+        ran = true;
+        body(app::State().mainWindow);
+        os::DestroyWindow(app::State().mainWindow);
+        return true;
+    });
+    app::RunDuskveil(fake::InstanceHandle(), u"");
+}
+
+// Argument 1: the filter is on (matrix and cursor retint each step); 0: off (identity, no tint).
+void BM_WarmthDragStep(benchmark::State& state) {
+    WithRunningProgram([&](os::WindowHandle window) {
+        app::State().filter.enabled = state.range(0) != 0;
+        app::WindowProc(window, os::WM_LBUTTONDOWN, 0, Pointer(80, 250));
+        // Up and down over most of the track, so each step is a new warmth and a real retint.
+        std::int32_t y = 250;
+        std::int32_t dy = -1;
+        for (auto _ : state) {
+            y += dy;
+            if (y <= 60 || y >= 250) dy = -dy;
+            app::WindowProc(window, os::WM_MOUSEMOVE, 0, Pointer(80, y));
+            app::WindowProc(window, os::WM_PAINT, 0, 0);
+        }
+        app::WindowProc(window, os::WM_LBUTTONUP, 0, Pointer(80, y));
+    });
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_WarmthDragStep)->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
+
+}  // namespace

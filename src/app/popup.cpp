@@ -1,0 +1,212 @@
+#include "app/popup.h"
+
+#include "app/app_state.h"
+#include "app/messages.h"
+#include "app/product.h"
+#include "app/startup.h"
+#include "os/foreground.h"
+#include "os/monitors.h"
+#include "os/system.h"
+#include "os/win_constants.h"
+#include "os/window.h"
+#include "os/window_placement.h"
+#include "ui/dpi_scale.h"
+
+namespace app {
+
+namespace {
+
+std::uint32_t WindowDpiOr96(os::WindowHandle window) {
+    if (!window) return 96;
+    const std::uint32_t dpi = os::GetDpiForWindow(window);
+    return dpi == 0 ? 96 : dpi;
+}
+
+// The monitor's effective DPI through Shcore, which older systems lack; 0 when
+// it cannot be had.
+std::uint32_t QueryMonitorDpi(os::MonitorHandle monitor) {
+    // From the system folder only, as at start-up: a Shcore.dll planted beside the exe must not run.
+    const os::ModuleHandle shcore = os::LoadLibraryEx(u"Shcore.dll", os::LOAD_LIBRARY_SEARCH_SYSTEM32).module;
+    if (!shcore) return 0;
+    std::uint32_t x = 0;
+    std::uint32_t y = 0;
+    if (const os::ProcHandle proc = os::GetProcAddress(shcore, "GetDpiForMonitor")) {
+        if (os::CallGetDpiForMonitor(proc, monitor, os::MDT_EFFECTIVE_DPI, x, y) < 0) x = 0;
+    }
+    os::FreeLibrary(shcore);
+    return x;
+}
+
+struct Placement {
+    os::MonitorHandle monitor;
+    os::Rect work;
+};
+
+Placement WorkAreaUnderCursor() {
+    Placement p;
+    os::Point cursor;
+    if (os::GetCursorPos(cursor)) p.monitor = os::MonitorFromPoint(cursor, os::MONITOR_DEFAULTTONEAREST);
+    os::MonitorInfo info;
+    if (p.monitor && os::GetMonitorInfo(p.monitor, info)) {
+        p.work = info.work;
+    } else if (!os::SystemParametersInfoGetWorkArea(p.work)) {
+        // Nothing to place by: the popup lands one margin from the origin.
+        p.work = os::Rect{};
+    }
+    return p;
+}
+
+bool IsOurs(os::WindowHandle window) {
+    const os::WindowHandle main = State().mainWindow;
+    return window == main || os::GetWindowOwner(window) == main;
+}
+
+bool HasForeground() { return os::GetForegroundWindow() == State().mainWindow; }
+
+// Windows gives the foreground only to the program the user last worked in, so
+// a flyout opened from the tray may be refused. Lifting the lock time-out and
+// borrowing the foreground thread's input for a moment makes the request that
+// thread's own.
+void ForceForeground(os::WindowHandle window) {
+    const os::WindowHandle front = os::GetForegroundWindow();
+    const std::uint32_t frontThread = front ? os::GetWindowThreadId(front) : 0;
+    const std::uint32_t ownThread = os::GetCurrentThreadId();
+
+    std::uint32_t savedTimeout = 0;
+    // A machine-wide setting: it is only changed when it can be put back.
+    const bool timeoutRead = os::SystemParametersInfoGetForegroundLockTimeout(savedTimeout);
+    if (timeoutRead) os::SystemParametersInfoSetForegroundLockTimeout(0);
+    os::AllowSetForegroundWindow(os::ASFW_ANY);
+
+    // A hung program's queue must not be joined: our thread would hang with it.
+    bool attached = false;
+    if (frontThread != 0 && frontThread != ownThread && !os::IsHungAppWindow(front))
+        attached = os::AttachThreadInput(frontThread, ownThread, true);
+    os::BringWindowToTop(window);
+    os::SetForegroundWindow(window);
+    if (attached) os::AttachThreadInput(frontThread, ownThread, false);
+    if (timeoutRead) os::SystemParametersInfoSetForegroundLockTimeout(savedTimeout);
+}
+
+}  // namespace
+
+void ApplyPopupSize(os::WindowHandle window, std::optional<os::Point> topLeft) {
+    if (!window) return;
+    std::uint32_t flags = os::SWP_NOZORDER | os::SWP_NOACTIVATE;
+    if (!topLeft) {
+        os::Rect current;
+        if (os::GetWindowRect(window, current)) {
+            topLeft = os::Point{current.left, current.top};
+        } else {
+            flags |= os::SWP_NOMOVE;
+        }
+    }
+    const os::Point at = topLeft.value_or(os::Point{});
+    os::SetWindowPos(window, {}, at.x, at.y, ui::ScaleToDevice(kPopupWidth), ui::ScaleToDevice(kPopupHeight), flags);
+}
+
+void UpdateDpiForMonitor(os::WindowHandle window, os::MonitorHandle monitor) {
+    AppState& s = State();
+    std::uint32_t dpi = 0;
+    if (monitor) {
+        dpi = QueryMonitorDpi(monitor);
+        if (dpi == 0) dpi = WindowDpiOr96(s.mainWindow);
+    } else {
+        dpi = WindowDpiOr96(window);
+    }
+    if (dpi != s.dpi) {
+        s.dpi = dpi;
+        ReloadVeilIcon();
+    }
+}
+
+void ShowPopup() {
+    AppState& s = State();
+    const os::WindowHandle window = s.mainWindow;
+    // Lead wires: brightness::RefreshLockStatus(false) here, so the panel shows the displays' current state.
+    const Placement place = WorkAreaUnderCursor();
+    UpdateDpiForMonitor(window, place.monitor);
+
+    const std::int32_t m = ui::ScaleToDevice(kPopupMargin);
+    const std::int32_t w = ui::ScaleToDevice(kPopupWidth);
+    const std::int32_t h = ui::ScaleToDevice(kPopupHeight);
+    // Scaling may have changed while the popup was hidden without a WM_DPICHANGED;
+    // a window of the wrong size would clip the panel and misplace every click.
+    os::Rect current;
+    if (os::GetWindowRect(window, current) &&
+        (current.right - current.left != w || current.bottom - current.top != h))
+        ApplyPopupSize(window, std::nullopt);
+
+    std::int32_t x = place.work.right - w - m;
+    std::int32_t y = place.work.bottom - h - m;
+    // Too small a work area: keep the top-left corner on it, never shrink.
+    if (x < place.work.left + m) x = place.work.left + m;
+    if (y < place.work.top + m) y = place.work.top + m;
+    os::SetWindowPos(window, os::kTopmostWindow, x, y, 0, 0, os::SWP_NOSIZE | os::SWP_SHOWWINDOW);
+    s.popupShown = true;
+
+    os::BringWindowToTop(window);
+    os::SetForegroundWindow(window);
+    if (HasForeground()) {
+        s.popupHadFocus = true;
+    } else {
+        ForceForeground(window);
+        s.popupHadFocus = HasForeground();
+    }
+
+    os::InvalidateRect(window, false);
+    os::SetTimer(window, TIMER_FOCUS_WATCH, kFocusWatchMs);
+}
+
+void HidePopup(os::WindowHandle window) {
+    AppState& s = State();
+    os::KillTimer(s.mainWindow, TIMER_FOCUS_WATCH);
+    s.popupShown = false;
+    s.popupHadFocus = false;
+    s.lastHideTick = os::GetTickCount64();
+    os::ShowWindow(window, os::SW_HIDE);
+}
+
+void HandleDeactivation(os::WindowHandle activated) {
+    const AppState& s = State();
+    const os::WindowHandle other = activated ? activated : os::GetForegroundWindow();
+    if (s.menuTracking) return;
+    if (!other) {
+        HidePopup(s.mainWindow);
+        return;
+    }
+    // The program's own message boxes and menus are owned by the popup or live on its thread.
+    if (IsOurs(other) || os::GetWindowThreadId(other) == os::GetCurrentThreadId()) return;
+    HidePopup(s.mainWindow);
+}
+
+void HandleFocusWatchTimer() {
+    AppState& s = State();
+    if (!s.popupShown || !os::IsWindowVisible(s.mainWindow)) {
+        os::KillTimer(s.mainWindow, TIMER_FOCUS_WATCH);
+        s.popupShown = false;
+        s.popupHadFocus = false;
+        return;
+    }
+    if (s.menuTracking) return;
+    const os::WindowHandle front = os::GetForegroundWindow();
+    if (!front) return;
+    if (IsOurs(front) || os::GetWindowThreadId(front) == os::GetCurrentThreadId()) {
+        s.popupHadFocus = true;
+        return;
+    }
+    // A popup that never got the foreground stays open until it has had it once.
+    if (s.popupHadFocus) HidePopup(s.mainWindow);
+}
+
+void TogglePopupFromTray() {
+    const AppState& s = State();
+    if (os::IsWindowVisible(s.mainWindow)) {
+        HidePopup(s.mainWindow);
+        return;
+    }
+    if (os::GetTickCount64() - s.lastHideTick < kReopenGuardMs) return;
+    ShowPopup();
+}
+
+}  // namespace app

@@ -1,0 +1,173 @@
+#include "ui/pointer_input.h"
+
+#include <algorithm>
+
+#include "app/window_proc.h"
+#include "color/gamma_range.h"
+#include "color/magnification_backend.h"
+#include "color/warmth_model.h"
+#include "os/foreground.h"
+#include "persist/autostart.h"
+#include "persist/settings_file.h"
+#include "ui/dpi_scale.h"
+#include "ui/panel_layout.h"
+
+namespace ui {
+
+namespace {
+
+using app::PanelElement;
+
+// The signed 16-bit halves of a mouse message's lParam: captured moves outside
+// the window arrive with negative coordinates.
+std::int32_t LowWord(std::intptr_t lParam) { return static_cast<std::int16_t>(lParam & 0xFFFF); }
+std::int32_t HighWord(std::intptr_t lParam) { return static_cast<std::int16_t>((lParam >> 16) & 0xFFFF); }
+
+PanelElement HitMainPage(std::int32_t x, std::int32_t y) {
+    if (Contains(kWarmthSliderRect, x, y)) return PanelElement::WarmthSlider;
+    if (Contains(kBrightnessSliderRect, x, y)) return PanelElement::BrightnessSlider;
+    // The banner takes the status strip's place, so the row under it is not clickable.
+    const app::AppState& s = app::State();
+    PanelElement strip = PanelElement::None;
+    if (color::GammaFixBannerActive()) {
+        strip = PanelElement::GammaFixBanner;
+    } else if (s.pwmSafe.available || s.pwmSafe.modeOn) {
+        strip = PanelElement::PwmSafeRow;
+    }
+    if (strip != PanelElement::None && Contains(ElementRect(strip), x, y)) return strip;
+    for (PanelElement e : {PanelElement::PresetDay, PanelElement::PresetEvening, PanelElement::PresetNight,
+                           PanelElement::VeilButton, PanelElement::SettingsButton}) {
+        if (Contains(ElementRect(e), x, y)) return e;
+    }
+    return PanelElement::None;
+}
+
+PanelElement HitSettingsPage(std::int32_t x, std::int32_t y) {
+    for (PanelElement e : {PanelElement::CloseButton, PanelElement::LaunchAtStartupRow, PanelElement::ExtremeDimRow,
+                           PanelElement::LegacyModeRow, PanelElement::CopyFeedbackButton}) {
+        if (Contains(ElementRect(e), x, y)) return e;
+    }
+    return PanelElement::None;
+}
+
+void ChoosePreset(color::Preset preset) {
+    app::AppState& s = app::State();
+    const color::PresetInfo& p = color::PresetEntry(preset);
+    s.filter.warmth = p.warmth;
+    s.filter.brightness = p.brightness;
+    s.filter.enabled = true;
+    color::ApplyFilter();
+    app::RepaintStep();
+    app::ScheduleDeferredSave();
+}
+
+void StartDrag(PanelElement slider, std::int32_t y) {
+    app::AppState& s = app::State();
+    s.dragElement = slider;
+    s.dragStartY = y;
+    s.dragStartValue = slider == PanelElement::WarmthSlider ? s.filter.warmth : s.filter.brightness;
+    os::SetCapture(s.mainWindow);
+}
+
+}  // namespace
+
+PanelElement HitTest(std::int32_t x, std::int32_t y) {
+    return app::State().panelPage == app::PanelPage::MainPage ? HitMainPage(x, y) : HitSettingsPage(x, y);
+}
+
+void HandleLeftButtonDown(std::intptr_t lParam) {
+    app::AppState& s = app::State();
+    const std::int32_t x = ScaleToLogical(LowWord(lParam));
+    const std::int32_t y = ScaleToLogical(HighWord(lParam));
+    switch (const PanelElement e = HitTest(x, y)) {
+        case PanelElement::WarmthSlider:
+        case PanelElement::BrightnessSlider:
+            // A press alone moves nothing: the slider follows the pointer's travel, not its position.
+            StartDrag(e, y);
+            break;
+        case PanelElement::VeilButton:
+            s.filter.enabled = !s.filter.enabled;
+            color::ApplyFilter();  // off now: the filter comes off the screen
+            app::RepaintStep();
+            app::ScheduleDeferredSave();
+            break;
+        case PanelElement::PresetDay: ChoosePreset(color::Preset::Day); break;
+        case PanelElement::PresetEvening: ChoosePreset(color::Preset::Evening); break;
+        case PanelElement::PresetNight: ChoosePreset(color::Preset::Night); break;
+        case PanelElement::SettingsButton:
+            s.panelPage = app::PanelPage::SettingsPage;
+            app::RepaintStep();
+            break;
+        case PanelElement::CloseButton:
+            s.panelPage = app::PanelPage::MainPage;
+            // Lead wires: brightness::RefreshLockStatus(false) here, so the row shows current counts.
+            app::RepaintStep();
+            break;
+        case PanelElement::PwmSafeRow:
+            // Lead wires: brightness::HandleUserToggle() and the repaint step here.
+            break;
+        case PanelElement::LaunchAtStartupRow:
+            persist::SetLaunchAtStartup(!s.launchAtStartup);
+            persist::SaveSettings();
+            app::RepaintStep();
+            break;
+        case PanelElement::ExtremeDimRow:
+            s.allowExtremeDim = !s.allowExtremeDim;
+            // Turning it off lifts a brightness below the normal floor back to it.
+            s.filter.brightness = color::ClampBrightness(s.filter.brightness);
+            if (s.filter.enabled) color::ApplyFilter();
+            persist::SaveSettings();
+            app::RepaintStep();
+            break;
+        case PanelElement::LegacyModeRow:
+            color::ToggleLegacyMode();
+            app::RepaintStep();
+            break;
+        case PanelElement::CopyFeedbackButton:
+            // Lead wires: diag::CopySupportBundle() here (it repaints).
+            break;
+        case PanelElement::GammaFixBanner:
+            // Its dialogues are modal; the poll that follows repaints.
+            color::StartGammaRangeFix();
+            break;
+        case PanelElement::None:
+            break;
+    }
+}
+
+void HandleMouseMove(std::intptr_t lParam) {
+    app::AppState& s = app::State();
+    if (s.dragElement == PanelElement::None) return;
+    // Always measured from where the drag began, so a pointer that went past the
+    // end must come back to that point before the value moves again.
+    const std::int32_t y = ScaleToLogical(HighWord(lParam));
+    const double v = (s.dragStartY - y) / kSliderTravel + s.dragStartValue;
+    if (s.dragElement == PanelElement::WarmthSlider) {
+        s.filter.warmth = std::clamp(v, 0.0, 1.0);
+    } else {
+        s.filter.brightness = color::ClampBrightness(v);
+    }
+    // Every move, unthrottled, whether or not the filter is on: the screen follows the thumb.
+    color::ApplyFilter();
+    app::RepaintStep();
+}
+
+void HandleLeftButtonUp() {
+    app::AppState& s = app::State();
+    if (s.dragElement == PanelElement::None) return;
+    // Cleared first: releasing the capture sends WM_CAPTURECHANGED at once.
+    s.dragElement = PanelElement::None;
+    os::ReleaseCapture();
+    app::ScheduleDeferredSave();
+}
+
+void HandleCaptureChanged() {
+    app::AppState& s = app::State();
+    if (s.dragElement == PanelElement::None) return;
+    // A drag cut short (another window took the mouse) keeps its values, so they
+    // are saved as after a release, not left for a save that may never come.
+    s.dragElement = PanelElement::None;
+    app::ScheduleDeferredSave();
+}
+
+}  // namespace ui

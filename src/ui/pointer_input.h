@@ -1,0 +1,23 @@
+#pragma once
+// The popup is worked with the left mouse button alone: a press picks an
+// element of the panel, a press on a slider starts a drag that follows the
+// pointer with the mouse captured, and the release ends it.
+#include <cstdint>
+
+#include "app/app_state.h"
+
+namespace ui {
+
+// Units of pointer travel that span a slider's whole range (the track's travel).
+inline constexpr double kSliderTravel = 198.0;
+
+// The element under a point in 96-dpi units on the page shown; None between elements.
+app::PanelElement HitTest(std::int32_t x, std::int32_t y);
+
+// The window procedure's mouse branches; lParam holds the pointer in device pixels.
+void HandleLeftButtonDown(std::intptr_t lParam);
+void HandleMouseMove(std::intptr_t lParam);
+void HandleLeftButtonUp();
+void HandleCaptureChanged();
+
+}  // namespace ui

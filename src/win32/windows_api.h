@@ -33,10 +33,12 @@
 #undef CreateWindowEx
 #undef DefWindowProc
 #undef DispatchMessage
+#undef DrawText
 #undef FindWindow
 #undef GetFileAttributes
 #undef GetMessage
 #undef GetMonitorInfo
+#undef GetTextExtentPoint32
 #undef GetModuleFileName
 #undef GetModuleHandle
 #undef GetPrivateProfileInt

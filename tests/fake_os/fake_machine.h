@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "fake_os/fake_draw_state.h"
 #include "fake_os/fake_os.h"
 
 namespace fake::detail {
@@ -224,6 +225,9 @@ struct Machine {
     std::vector<FontCreation> fontCreations;
     std::unordered_map<std::uintptr_t, os::FontSpec> liveFonts;
     std::vector<IconLoad> iconLoads;
+
+    // Drawing.
+    DrawState draw;
 };
 
 Machine& M();

@@ -11,6 +11,7 @@
 #include "os/win_constants.h"
 #include "os/window.h"
 #include "persist/settings_file.h"
+#include "ui/panel_paint.h"
 
 namespace app {
 
@@ -134,7 +135,11 @@ std::intptr_t WindowProc(os::WindowHandle window, std::uint32_t message, std::ui
         case os::WM_CLOSE:
             // Closing only ever hides the popup; Quit in the tray menu ends the program.
             return 0;
+        case os::WM_PAINT:
+            ui::PaintPopupWindow(window);
+            return 0;
         case os::WM_ERASEBKGND:
+            // Every frame covers the whole client area; erasing first would only flash.
             return 1;
         case os::WM_ENDSESSION:
             OnEndSession(wParam);

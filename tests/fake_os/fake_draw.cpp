@@ -326,7 +326,8 @@ bool GradientFill(DcHandle dc, std::span<const TriVertex> vertices, std::span<co
                          static_cast<std::uint8_t>(a.blue >> 8));
         call.color2 = Rgb(static_cast<std::uint8_t>(b.red >> 8), static_cast<std::uint8_t>(b.green >> 8),
                           static_cast<std::uint8_t>(b.blue >> 8));
-        call.alpha = a.alpha;
+        call.from = a;
+        call.to = b;
         call.mode = mode;
     }
     return true;

@@ -22,7 +22,11 @@ struct RegionShape {
     os::Rect rect;
     std::int32_t ellipseWidth = 0;
     std::int32_t ellipseHeight = 0;
-    friend bool operator==(const RegionShape&, const RegionShape&) = default;
+    friend bool operator==(const RegionShape& a, const RegionShape& b) {
+        return a.rounded == b.rounded && a.rect.left == b.rect.left && a.rect.top == b.rect.top &&
+               a.rect.right == b.rect.right && a.rect.bottom == b.rect.bottom && a.ellipseWidth == b.ellipseWidth &&
+               a.ellipseHeight == b.ellipseHeight;
+    }
 };
 
 struct PenState {
@@ -59,7 +63,8 @@ struct DrawCall {
     os::FontHandle font;      // Text: the selected font, null for the DC's own default font
     int bkMode = 0;
     os::IconHandle icon;
-    std::uint16_t alpha = 0;  // GradientFill: vertex 0's alpha
+    os::TriVertex from;       // GradientFill: the two vertices as given
+    os::TriVertex to;
     bool clipped = false;     // the clip in force, device pixels
     RegionShape clip;
     int mapMode = 1;

@@ -140,3 +140,32 @@ scenario_popup_draw_states() {
     "PWM-safe row, waiting (amber)|250,394 25 21 11 4" \
     "VEIL body (off)|40,503 32 32 32 4"
 }
+
+# ---- tools for make targets (not tests) ----
+
+# `make screenshot`: the popup of the real Duskveil.exe at 96 dpi, EVENING warmth at full brightness, written
+# to E2E_OUT (docs/popup.png).
+tool_screenshot() {
+  : "${E2E_OUT:?where to write the screenshot}"
+  write_ini '[Filter]' 'Intensity=585' 'Brightness=1000'
+  show_popup_at_dpi 96
+  wait_painted "$E2E_RUN/popup.png"
+  expect_regions "$E2E_RUN/popup.png" "EVENING preset (active)|126,447 55 55 55 6"
+  cp "$E2E_RUN/popup.png" "$E2E_OUT"
+  step "wrote $E2E_OUT"
+}
+
+# `make wine-paint-time`: median, fastest and slowest of 100 repaints of the main page at 96 and
+# 144 dpi, each a RedrawWindow(RDW_UPDATENOW) from the driver that returns once WM_PAINT has run,
+# beside the round trip of a bare sent message, which is the share of crossing processes.
+tool_paint_time() {
+  local dpi
+  for dpi in 96 144; do
+    show_popup_at_dpi "$dpi"
+    wait_painted "$E2E_RUN/paint$dpi.png"
+    drv paint-time "$CLASS" "$TITLE" 20 >/dev/null  # warm-up
+    printf 'main page at %s dpi, 100 paints (us): %s\n' "$dpi" "$(drv paint-time "$CLASS" "$TITLE" 100)"
+    printf 'sent message round trip at %s dpi (us): %s\n' "$dpi" "$(drv send-time "$CLASS" "$TITLE" 100)"
+    quit_app "$APP"
+  done
+}

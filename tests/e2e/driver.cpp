@@ -216,50 +216,53 @@ int CmdShowWindow(wchar_t** a, int extra) {
   return kOk;
 }
 
-// Repaints the window <count> times through RedrawWindow(RDW_UPDATENOW), which returns once the
-// window procedure has painted; prints the median, the fastest and the slowest in microseconds.
-int CmdPaintTime(wchar_t** a) {
-  long long count;
-  if (!ParseNumber(a[2], count) || count < 1 || count > 100000) return kUsage;
-  HWND target = FindTarget(a[0], a[1]);
-  if (!target) { Err(L"window not found"); return kNotFound; }
+// Microseconds of each of <count> runs of `once`, sorted.
+template <typename F>
+std::vector<double> TimeRuns(long long count, F once) {
   LARGE_INTEGER frequency;
   QueryPerformanceFrequency(&frequency);
   std::vector<double> us;
   for (long long i = 0; i < count; ++i) {
     LARGE_INTEGER t0, t1;
     QueryPerformanceCounter(&t0);
-    RedrawWindow(target, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+    once();
     QueryPerformanceCounter(&t1);
     us.push_back(static_cast<double>(t1.QuadPart - t0.QuadPart) * 1e6 / static_cast<double>(frequency.QuadPart));
   }
   std::sort(us.begin(), us.end());
+  return us;
+}
+
+std::wstring Micros(double us) { return std::to_wstring(static_cast<long long>(us)); }
+
+HWND TimedTarget(wchar_t** a, long long& count) {
+  if (!ParseNumber(a[2], count) || count < 1 || count > 100000) return nullptr;
+  return FindTarget(a[0], a[1]);
+}
+
+// Repaints the window <count> times through RedrawWindow(RDW_UPDATENOW), which returns once the
+// window procedure has painted; prints the median, the fastest and the slowest in microseconds.
+int CmdPaintTime(wchar_t** a) {
+  long long count = 0;
+  HWND target = TimedTarget(a, count);
+  if (!target) { Err(L"window not found or bad count"); return kNotFound; }
+  const std::vector<double> us =
+      TimeRuns(count, [&] { RedrawWindow(target, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW); });
   const double median = us.size() % 2 ? us[us.size() / 2] : (us[us.size() / 2 - 1] + us[us.size() / 2]) / 2;
-  Out(L"median " + std::to_wstring(static_cast<long long>(median)) + L" min " +
-      std::to_wstring(static_cast<long long>(us.front())) + L" max " +
-      std::to_wstring(static_cast<long long>(us.back())));
+  Out(L"median " + Micros(median) + L" min " + Micros(us.front()) + L" max " + Micros(us.back()));
   return kOk;
 }
 
 // Round trips of a sent WM_NULL, the part of paint-time that is only the crossing of processes.
 int CmdSendTime(wchar_t** a) {
-  long long count;
-  if (!ParseNumber(a[2], count) || count < 1 || count > 100000) return kUsage;
-  HWND target = FindTarget(a[0], a[1]);
-  if (!target) { Err(L"window not found"); return kNotFound; }
-  LARGE_INTEGER frequency;
-  QueryPerformanceFrequency(&frequency);
-  std::vector<double> us;
-  for (long long i = 0; i < count; ++i) {
-    LARGE_INTEGER t0, t1;
+  long long count = 0;
+  HWND target = TimedTarget(a, count);
+  if (!target) { Err(L"window not found or bad count"); return kNotFound; }
+  const std::vector<double> us = TimeRuns(count, [&] {
     DWORD_PTR result = 0;
-    QueryPerformanceCounter(&t0);
     SendMessageTimeoutW(target, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, kSendTimeoutMs, &result);
-    QueryPerformanceCounter(&t1);
-    us.push_back(static_cast<double>(t1.QuadPart - t0.QuadPart) * 1e6 / static_cast<double>(frequency.QuadPart));
-  }
-  std::sort(us.begin(), us.end());
-  Out(L"median " + std::to_wstring(static_cast<long long>(us[us.size() / 2])));
+  });
+  Out(L"median " + Micros(us[us.size() / 2]));
   return kOk;
 }
 

@@ -24,18 +24,8 @@ constexpr os::ColorRef kAmber = os::Rgb(255, 210, 0);
 TEST_F(MainPanelTest, HeaderBandTitleAndGear) {
     Paint();
     EXPECT_EQ(Find(DrawKind::FillRect, {0, 0, 320, 56}).color, os::Rgb(25, 25, 25));
-    const fake::DrawCall* title = FindText(u"DUSKVEIL");
-    ASSERT_NE(title, nullptr);
-    EXPECT_TRUE(painttest::operator==(title->rect, {22, 20, 180, 40}));
-    EXPECT_EQ(title->color, kGrey102);
-    EXPECT_EQ(title->font, app::State().fontTitle);
-    EXPECT_EQ(title->mode, os::DT_SINGLELINE);
-    const fake::DrawCall* gear = FindText(u"\uE713");
-    ASSERT_NE(gear, nullptr);
-    EXPECT_TRUE(painttest::operator==(gear->rect, {280, 17, 304, 41}));
-    EXPECT_EQ(gear->color, kGrey102);
-    EXPECT_EQ(gear->font, app::State().fontIcons);
-    EXPECT_EQ(gear->mode, kCentred);
+    ExpectText(FindText(u"DUSKVEIL"), {22, 20, 180, 40}, kGrey102, app::State().fontTitle, os::DT_SINGLELINE);
+    ExpectText(FindText(u"\uE713"), {280, 17, 304, 41}, kGrey102, app::State().fontIcons, kCentred);
 }
 
 // One slider column, looked up by its centre.
@@ -117,12 +107,7 @@ TEST_F(MainPanelTest, SlidersInEveryState) {
         EXPECT_TRUE(outline.brush.hollow);
         EXPECT_EQ(outline.pen.color, os::Rgb(60, 60, 60));
 
-        const fake::DrawCall* caption = FindText(k.caption);
-        ASSERT_NE(caption, nullptr);
-        EXPECT_TRUE(painttest::operator==(caption->rect, {c - 70, 65, c + 70, 87}));
-        EXPECT_EQ(caption->color, k.text);
-        EXPECT_EQ(caption->font, s.fontSliderLabel);
-        EXPECT_EQ(caption->mode, kCentred);
+        ExpectText(FindText(k.caption), {c - 70, 65, c + 70, 87}, k.text, s.fontSliderLabel, kCentred);
 
         const os::Rect box{k.boxLeft, 330, k.boxRight, 354};
         const fake::DrawCall& frame = Find(DrawKind::RoundRect, box);
@@ -204,12 +189,7 @@ TEST_F(MainPanelTest, GammaBannerTakesTheStripEvenWithPwmSafeModeOn) {
         Paint();
         const char16_t* want = expanded ? u"\u26A0 FIX APPLIED. RESTART YOUR COMPUTER"
                                         : u"\u26A0 COLORS BLOCKED BY WINDOWS. CLICK TO FIX";
-        const fake::DrawCall* banner = FindText(want);
-        ASSERT_NE(banner, nullptr);
-        EXPECT_TRUE(painttest::operator==(banner->rect, {22, 385, 298, 405}));
-        EXPECT_EQ(banner->color, kRed);
-        EXPECT_EQ(banner->font, app::State().fontSmall);
-        EXPECT_EQ(banner->mode, os::DT_CENTER | os::DT_SINGLELINE);
+        ExpectText(FindText(want), {22, 385, 298, 405}, kRed, app::State().fontSmall, os::DT_CENTER | os::DT_SINGLELINE);
         EXPECT_EQ(FindText(u"PWM-SAFE MODE"), nullptr);
         EXPECT_FALSE(Has(DrawKind::GradientFill, {24, 384, 296, 418}));
     }
@@ -341,12 +321,7 @@ TEST_F(MainPanelTest, PresetsLightByWarmthAlone) {
             const fake::DrawCall& border = Find(DrawKind::RoundRect, r);
             EXPECT_EQ(border.cornerWidth, 20);
             EXPECT_EQ(border.pen.color, a ? os::Rgb(110, 110, 110) : os::Rgb(55, 55, 55));
-            const fake::DrawCall* caption = FindText(buttons[i].caption);
-            ASSERT_NE(caption, nullptr);
-            EXPECT_TRUE(painttest::operator==(caption->rect, r));
-            EXPECT_EQ(caption->color, a ? kWhite : kGrey102);
-            EXPECT_EQ(caption->font, app::State().fontPreset);
-            EXPECT_EQ(caption->mode, kCentred);
+            ExpectText(FindText(buttons[i].caption), r, a ? kWhite : kGrey102, app::State().fontPreset, kCentred);
         }
     }
 }
@@ -374,12 +349,7 @@ TEST_F(MainPanelTest, VeilButtonOnAndOff) {
         EXPECT_TRUE(painttest::operator==(icons[0].rect, {127, 492, 149, 514}));
         EXPECT_EQ(icons[0].icon, app::State().veilIcon);
         EXPECT_EQ(icons[0].mode, os::DI_NORMAL);
-        const fake::DrawCall* label = FindText(u"VEIL");
-        ASSERT_NE(label, nullptr);
-        EXPECT_TRUE(painttest::operator==(label->rect, {157, 479, 199, 527}));
-        EXPECT_EQ(label->color, kWhite);
-        EXPECT_EQ(label->font, app::State().fontVeil);
-        EXPECT_EQ(label->mode, kLeftMiddle);
+        ExpectText(FindText(u"VEIL"), {157, 479, 199, 527}, kWhite, app::State().fontVeil, kLeftMiddle);
     }
 }
 

@@ -144,6 +144,16 @@ protected:
         return out;
     }
 
+    // A text drawn with this rectangle, colour, font and format.
+    static void ExpectText(const fake::DrawCall* text, const os::Rect& rect, os::ColorRef color, os::FontHandle font,
+                           std::uint32_t format) {
+        ASSERT_NE(text, nullptr);
+        EXPECT_TRUE(text->rect == rect) << Describe(text->rect);
+        EXPECT_EQ(text->color, color);
+        EXPECT_EQ(text->font, font);
+        EXPECT_EQ(text->mode, format);
+    }
+
     os::WindowHandle window_;
 };
 

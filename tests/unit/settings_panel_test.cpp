@@ -36,18 +36,8 @@ protected:
 TEST_F(SettingsPanelTest, HeaderTitleAndClose) {
     Paint();
     EXPECT_EQ(Find(DrawKind::FillRect, {0, 0, 320, 56}).color, os::Rgb(25, 25, 25));
-    const fake::DrawCall* title = FindText(u"SETTINGS");
-    ASSERT_NE(title, nullptr);
-    EXPECT_TRUE(painttest::operator==(title->rect, {22, 0, 240, 56}));
-    EXPECT_EQ(title->color, kWhite);
-    EXPECT_EQ(title->font, app::State().fontTitle);
-    EXPECT_EQ(title->mode, kLeftMiddle);
-    const fake::DrawCall* close = FindText(u"CLOSE");
-    ASSERT_NE(close, nullptr);
-    EXPECT_TRUE(painttest::operator==(close->rect, {252, 18, 300, 42}));
-    EXPECT_EQ(close->color, os::Rgb(255, 0, 0));
-    EXPECT_EQ(close->font, app::State().fontSmall);
-    EXPECT_EQ(close->mode, kCentred);
+    ExpectText(FindText(u"SETTINGS"), {22, 0, 240, 56}, kWhite, app::State().fontTitle, kLeftMiddle);
+    ExpectText(FindText(u"CLOSE"), {252, 18, 300, 42}, os::Rgb(255, 0, 0), app::State().fontSmall, kCentred);
     EXPECT_FALSE(Has(DrawKind::RoundRect, {252, 18, 300, 42})) << "CLOSE has no frame";
     EXPECT_EQ(FindText(u"\uE713"), nullptr);
 }
@@ -130,12 +120,7 @@ TEST_F(SettingsPanelTest, CopiedLookLastsUntilTheExactEndOfItsTime) {
         const fake::DrawCall& button = Find(DrawKind::RoundRect, {24, 462, 296, 516});
         EXPECT_EQ(button.brush.color, os::Rgb(18, 36, 22));
         EXPECT_EQ(button.pen.color, os::Rgb(10, 24, 14));
-        const fake::DrawCall* copied = FindText(u"COPIED");
-        ASSERT_NE(copied, nullptr);
-        EXPECT_TRUE(painttest::operator==(copied->rect, {36, 468, 284, 490}));
-        EXPECT_EQ(copied->color, os::Rgb(120, 230, 150));
-        EXPECT_EQ(copied->font, app::State().fontRow);
-        EXPECT_EQ(copied->mode, kLeftMiddle);
+        ExpectText(FindText(u"COPIED"), {36, 468, 284, 490}, os::Rgb(120, 230, 150), app::State().fontRow, kLeftMiddle);
         const fake::DrawCall& hint = Find(DrawKind::Text, {36, 490, 284, 510});
         EXPECT_EQ(hint.text, u"PASTE INTO AN EMAIL TO SUPPORT@DUSKVEIL.APP");
         EXPECT_EQ(hint.color, os::Rgb(110, 200, 130));

@@ -241,7 +241,8 @@ HWND TimedTarget(wchar_t** a, long long& count) {
 }
 
 // Repaints the window <count> times through RedrawWindow(RDW_UPDATENOW), which returns once the
-// window procedure has painted; prints the median, the fastest and the slowest in microseconds.
+// window procedure has painted; prints the median, the extremes and the 10th and 90th percentiles
+// in microseconds.
 int CmdPaintTime(wchar_t** a) {
   long long count = 0;
   HWND target = TimedTarget(a, count);
@@ -249,7 +250,8 @@ int CmdPaintTime(wchar_t** a) {
   const std::vector<double> us =
       TimeRuns(count, [&] { RedrawWindow(target, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW); });
   const double median = us.size() % 2 ? us[us.size() / 2] : (us[us.size() / 2 - 1] + us[us.size() / 2]) / 2;
-  Out(L"median " + Micros(median) + L" min " + Micros(us.front()) + L" max " + Micros(us.back()));
+  Out(L"median " + Micros(median) + L" min " + Micros(us.front()) + L" p10 " + Micros(us[us.size() / 10]) +
+      L" p90 " + Micros(us[us.size() * 9 / 10]) + L" max " + Micros(us.back()));
   return kOk;
 }
 
@@ -644,7 +646,7 @@ const Command kCommands[] = {
      NoExtra<CmdWindowRect>},
     {L"show-window", 4, 2, "show-window <class> <title|*> <x> <y> [width height]  shows it, topmost, not activated",
      CmdShowWindow},
-    {L"paint-time", 3, 0, "paint-time <class> <title|*> <count>    prints median/min/max us of a repaint",
+    {L"paint-time", 3, 0, "paint-time <class> <title|*> <count>    prints median, min, p10, p90, max us of a repaint",
      NoExtra<CmdPaintTime>},
     {L"send-time", 3, 0, "send-time <class> <title|*> <count>     prints the median us of a sent WM_NULL",
      NoExtra<CmdSendTime>},

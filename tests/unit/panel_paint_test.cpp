@@ -31,8 +31,10 @@ TEST_F(PanelPaintTest, PaintsIntoAMemoryBitmapAndCopiesItInOneBlit) {
 }
 
 TEST_F(PanelPaintTest, StretchesTheCanvasOverTheClientArea) {
-    for (const std::uint32_t dpi : {96u, 144u, 120u}) {
-        SetDpi(dpi);
+    // A DPI of 0 counts as 96.
+    for (const std::uint32_t setting : {96u, 144u, 120u, 0u}) {
+        SetDpi(setting);
+        const std::uint32_t dpi = setting == 0 ? 96 : setting;
         Paint();
         const fake::DrawCall& background = Find(DrawKind::FillRect, {0, 0, 320, 540});
         EXPECT_EQ(background.color, os::Rgb(13, 13, 13));

@@ -25,6 +25,7 @@ using CursorHandle = Handle<struct CursorTag>;
 using BrushHandle = Handle<struct BrushTag>;
 using FontHandle = Handle<struct FontTag>;
 using MonitorHandle = Handle<struct MonitorTag>;  // an HMONITOR: never released
+using PhysicalMonitorHandle = Handle<struct PhysicalMonitorTag>;
 
 struct Point {
     std::int32_t x = 0;

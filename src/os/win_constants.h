@@ -100,6 +100,7 @@ inline constexpr std::uint32_t MONITOR_DEFAULTTONULL = 0;
 inline constexpr std::uint32_t MONITOR_DEFAULTTOPRIMARY = 1;
 inline constexpr std::uint32_t MONITOR_DEFAULTTONEAREST = 2;
 inline constexpr std::uint32_t MONITORINFOF_PRIMARY = 1;
+inline constexpr std::uint32_t MC_CAPS_BRIGHTNESS = 0x00000002;
 
 // Registry.
 inline constexpr std::uint32_t KEY_QUERY_VALUE = 0x0001;

@@ -22,7 +22,9 @@
 #include <windows.h>
 
 #include <dwmapi.h>
+#include <highlevelmonitorconfigurationapi.h>
 #include <objbase.h>
+#include <physicalmonitorenumerationapi.h>
 #include <shellapi.h>
 #include <shlobj.h>
 
@@ -34,6 +36,7 @@
 #undef DefWindowProc
 #undef DispatchMessage
 #undef DrawText
+#undef EnumDisplaySettings
 #undef FindWindow
 #undef GetFileAttributes
 #undef GetMessage

@@ -151,6 +151,8 @@ struct Machine {
     // Display monitors.
     std::vector<MonitorRecord> monitors;
     std::size_t monitorFromPointCalls = 0;
+    // Open physical-monitor handles -> (display monitor, index in its list).
+    std::unordered_map<std::uintptr_t, std::pair<std::uintptr_t, std::size_t>> physicalHandles;
 
     // Message boxes and menus.
     std::vector<MessageBoxCall> messageBoxes;

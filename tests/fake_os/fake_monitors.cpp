@@ -16,7 +16,11 @@ void ResetMonitors(Machine& m) {
     primary.work = {0, 0, 1920, 1040};
     primary.primary = true;
     primary.deviceName = kDefaultDisplayName;
+    PhysicalMonitorRecord panel;
+    panel.capabilities = 0;
+    primary.physical.push_back(panel);
     m.monitors.push_back(primary);
+    m.physicalHandles.clear();
 }
 
 namespace {
@@ -60,6 +64,15 @@ MonitorRecord* FindMonitor(os::MonitorHandle monitor) {
 const std::vector<MonitorRecord>& Monitors() { return M().monitors; }
 std::size_t MonitorFromPointCalls() { return M().monitorFromPointCalls; }
 
+PhysicalMonitorRecord* FindPhysicalMonitor(os::PhysicalMonitorHandle monitor) {
+    auto& m = M();
+    const auto it = m.physicalHandles.find(monitor.value);
+    if (it == m.physicalHandles.end()) return nullptr;
+    MonitorRecord* display = FindMonitor(os::MonitorHandle{it->second.first});
+    if (display == nullptr || it->second.second >= display->physical.size()) return nullptr;
+    return &display->physical[it->second.second];
+}
+
 }  // namespace fake
 
 namespace os {
@@ -94,6 +107,83 @@ bool GetMonitorInfo(MonitorHandle monitor, MonitorInfo& info) {
     info.work = r->work;
     info.primary = r->primary;
     info.deviceName = r->deviceName;
+    return true;
+}
+
+bool EnumDisplaySettingsCurrent(std::u16string_view deviceName, DisplayMode& mode) {
+    for (const fake::MonitorRecord& r : fake::detail::M().monitors) {
+        if (!fake::detail::SameText(r.deviceName, deviceName)) continue;
+        if (r.modeFails) return false;
+        mode = r.mode;
+        return true;
+    }
+    return false;
+}
+
+bool GetNumberOfPhysicalMonitorsFromHMONITOR(MonitorHandle monitor, std::uint32_t& count) {
+    const fake::MonitorRecord* r = fake::FindMonitor(monitor);
+    if (r == nullptr || r->countFails) return false;
+    count = r->reportedCount ? *r->reportedCount : static_cast<std::uint32_t>(r->physical.size());
+    return true;
+}
+
+bool GetPhysicalMonitorsFromHMONITOR(MonitorHandle monitor, std::span<PhysicalMonitor> monitors) {
+    const fake::MonitorRecord* r = fake::FindMonitor(monitor);
+    // The driver fills exactly as many as it has; asking for another number fails.
+    if (r == nullptr || r->listFails || monitors.size() != r->physical.size()) return false;
+    auto& m = fake::detail::M();
+    for (std::size_t i = 0; i < monitors.size(); ++i) {
+        monitors[i].handle = PhysicalMonitorHandle{fake::detail::Acquire(fake::HandleKind::PhysicalMonitor)};
+        monitors[i].description = r->physical[i].description;
+        m.physicalHandles[monitors[i].handle.value] = {monitor.value, i};
+    }
+    return true;
+}
+
+bool DestroyPhysicalMonitors(std::span<const PhysicalMonitor> monitors) {
+    bool ok = true;
+    for (const PhysicalMonitor& p : monitors) {
+        ok = fake::detail::Release(fake::HandleKind::PhysicalMonitor, p.handle.value, "DestroyPhysicalMonitors") && ok;
+        fake::detail::M().physicalHandles.erase(p.handle.value);
+    }
+    return ok;
+}
+
+namespace {
+
+// The record behind an open handle; a closed or foreign handle is a bad use.
+fake::PhysicalMonitorRecord* Physical(PhysicalMonitorHandle monitor, const char* operation) {
+    if (!fake::detail::CheckUse(fake::HandleKind::PhysicalMonitor, monitor.value, operation)) return nullptr;
+    // Open but unplugged: the device no longer answers.
+    return fake::FindPhysicalMonitor(monitor);
+}
+
+}  // namespace
+
+bool GetMonitorCapabilities(PhysicalMonitorHandle monitor, std::uint32_t& capabilities,
+                            std::uint32_t& colorTemperatures) {
+    const fake::PhysicalMonitorRecord* p = Physical(monitor, "GetMonitorCapabilities");
+    if (p == nullptr || p->capabilitiesFail) return false;
+    capabilities = p->capabilities;
+    colorTemperatures = 0;
+    return true;
+}
+
+bool GetMonitorBrightness(PhysicalMonitorHandle monitor, std::uint32_t& minimum, std::uint32_t& current,
+                          std::uint32_t& maximum) {
+    const fake::PhysicalMonitorRecord* p = Physical(monitor, "GetMonitorBrightness");
+    if (p == nullptr || p->readFails) return false;
+    minimum = p->minimum;
+    current = p->current;
+    maximum = p->maximum;
+    return true;
+}
+
+bool SetMonitorBrightness(PhysicalMonitorHandle monitor, std::uint32_t level) {
+    fake::PhysicalMonitorRecord* p = Physical(monitor, "SetMonitorBrightness");
+    if (p == nullptr || p->setFails) return false;
+    p->levelsSet.push_back(level);
+    if (!p->ignoresSets) p->current = level;
     return true;
 }
 

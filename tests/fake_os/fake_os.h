@@ -199,9 +199,23 @@ const std::vector<os::WindowHandle>& ForegroundRequests();
 const std::vector<std::uint32_t>& AllowForegroundRequests();
 
 // ---- Display monitors -----------------------------------------------------
-// Reset() leaves one monitor: kDefaultDisplayName, primary, 1920 x 1080 at the
-// origin, its work area 1920 x 1040 (a taskbar at the bottom), 96 dpi.
+// Reset() leaves one monitor: kDefaultDisplayName, primary, 1920 x 1080 at 60 Hz
+// and 32 bits at the origin, its work area 1920 x 1040 (a taskbar at the
+// bottom), 96 dpi, with one physical monitor that has no DDC/CI brightness.
 inline constexpr char16_t kDefaultDisplayName[] = u"\\\\.\\DISPLAY1";
+// One physical monitor behind a display monitor, as dxva2 sees it over DDC/CI.
+struct PhysicalMonitorRecord {
+    std::u16string description = u"Generic PnP Monitor";
+    std::uint32_t capabilities = os::MC_CAPS_BRIGHTNESS;
+    bool capabilitiesFail = false;
+    std::uint32_t minimum = 0;
+    std::uint32_t current = 50;
+    std::uint32_t maximum = 100;
+    bool readFails = false;    // GetMonitorBrightness fails
+    bool setFails = false;     // SetMonitorBrightness fails
+    bool ignoresSets = false;  // SetMonitorBrightness succeeds and changes nothing
+    std::vector<std::uint32_t> levelsSet;  // every successful SetMonitorBrightness
+};
 struct MonitorRecord {
     os::MonitorHandle handle;  // given by AddMonitor
     os::Rect monitor;
@@ -210,6 +224,12 @@ struct MonitorRecord {
     std::u16string deviceName;
     std::uint32_t dpi = 96;
     bool infoFails = false;    // GetMonitorInfo fails for it
+    os::DisplayMode mode{1920, 1080, 60, 32};
+    bool modeFails = false;    // EnumDisplaySettings fails for its device
+    std::vector<PhysicalMonitorRecord> physical;
+    bool countFails = false;   // GetNumberOfPhysicalMonitorsFromHMONITOR fails
+    std::optional<std::uint32_t> reportedCount;  // the count the driver claims, when not the list's size
+    bool listFails = false;    // GetPhysicalMonitorsFromHMONITOR fails
 };
 void ClearMonitors();
 // Appended in enumeration order; returns its handle.
@@ -220,6 +240,8 @@ void RemoveMonitor(os::MonitorHandle monitor);
 MonitorRecord* FindMonitor(os::MonitorHandle monitor);
 const std::vector<MonitorRecord>& Monitors();
 std::size_t MonitorFromPointCalls();
+// The physical monitor behind a live handle, null once destroyed.
+PhysicalMonitorRecord* FindPhysicalMonitor(os::PhysicalMonitorHandle monitor);
 
 // ---- Message boxes --------------------------------------------------------
 struct MessageBoxCall {

@@ -54,34 +54,48 @@ wait_painted() {  # png
   done
 }
 
-# Each check: "what x,y r g b [tolerance]"; the tolerance (default 0) is per channel, for the
-# points inside gradients.
-expect_regions() {  # png check...
+# Each check: "what|x,y r g b [tolerance]"; the tolerance (default 0) is per channel, for the
+# points inside gradients. Prints one line per check; returns 1 when any is off.
+check_regions() {  # png check...
   local png=$1
   shift
   local -a points=() got
-  local c
+  local c point
   for c in "$@"; do
     read -r point _ <<<"${c#*|}"
     points+=("$point")
   done
   mapfile -t got < <(read_pixels "$png" "${points[@]}")
-  local i name point r g b tol gr gg gb failed=0
+  local i name r g b tol gr gg gb failed=0 mark
   for i in "${!points[@]}"; do
     name=${1%%|*}
     read -r point r g b tol <<<"${1#*|}"
     tol=${tol:-0}
     read -r gr gg gb <<<"${got[i]}"
+    mark=''
     if ((gr < r - tol || gr > r + tol || gg < g - tol || gg > g + tol || gb < b - tol || gb > b + tol)); then
-      printf '   %-34s at %-8s %3d %3d %3d, expected %3d %3d %3d (+-%d)\n' "$name" "$point" "$gr" "$gg" "$gb" \
-        "$r" "$g" "$b" "$tol" >&2
+      mark=$(printf ', expected %3d %3d %3d (+-%d)' "$r" "$g" "$b" "$tol")
       failed=1
-    else
-      printf '   %-34s at %-8s %3d %3d %3d\n' "$name" "$point" "$gr" "$gg" "$gb"
     fi
+    printf '   %-36s at %-8s %3d %3d %3d%s\n' "$name" "$point" "$gr" "$gg" "$gb" "$mark"
     shift
   done
-  ((failed == 0)) || fail "regions of the popup do not have the theme's colours (screenshot: $png)"
+  return "$failed"
+}
+
+# Captures the popup until every region has its colour (a repaint may still be on its way), for a
+# few seconds at most.
+expect_regions() {  # png check...
+  local png=$1 deadline=$((SECONDS + 5)) report
+  shift
+  while :; do
+    capture_popup "$png"
+    report=$(check_regions "$png" "$@") && { printf '%s\n' "$report"; return 0; }
+    ((SECONDS < deadline)) || break
+    sleep 0.2
+  done
+  printf '%s\n' "$report" >&2
+  fail "regions of the popup do not have the theme's colours (screenshot: $png)"
 }
 
 # The main page at the start values: filter off, warmth 0.385 (the DAY preset), brightness 100 %.

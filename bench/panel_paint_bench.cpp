@@ -11,7 +11,9 @@
 #include "fake_os/fake_draw.h"
 #include "fake_os/fake_os.h"
 #include "os/win_constants.h"
+#include "os/draw.h"
 #include "os/window.h"
+#include "ui/panel_paint.h"
 
 namespace {
 
@@ -62,9 +64,31 @@ void PaintLoop(benchmark::State& state, app::PanelPage page) {
 }
 
 void BM_PaintMainPage(benchmark::State& state) { PaintLoop(state, app::PanelPage::MainPage); }
+
+// PaintPanel alone on a memory DC: the canvas mapping and the main page, without the paint
+// session, back buffer and copy around it.
+void BM_PaintPanelMain(benchmark::State& state) {
+    const os::WindowHandle window = MakePopup(static_cast<std::uint32_t>(state.range(0)));
+    const os::DcHandle dc = os::CreateCompatibleDC({});
+    app::State().filter.enabled = true;
+    std::int64_t n = 0;
+    for (auto _ : state) {
+        app::State().filter.brightness = 0.1 + static_cast<double>(n % 90) / 100.0;
+        ui::PaintPanel(dc);
+        if (++n % 256 == 0) {
+            state.PauseTiming();
+            fake::ForgetDrawingHistory();
+            state.ResumeTiming();
+        }
+    }
+    state.SetItemsProcessed(state.iterations());
+    os::DeleteDC(dc);
+    os::DestroyWindow(window);
+}
 void BM_PaintSettingsPage(benchmark::State& state) { PaintLoop(state, app::PanelPage::SettingsPage); }
 
 BENCHMARK(BM_PaintMainPage)->Arg(96)->Arg(144)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PaintPanelMain)->Arg(96)->Arg(144)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PaintSettingsPage)->Arg(96)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

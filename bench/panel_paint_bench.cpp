@@ -45,36 +45,18 @@ os::WindowHandle MakePopup(std::uint32_t dpi) {
     return window;
 }
 
-void PaintLoop(benchmark::State& state, app::PanelPage page) {
+// Runs `paint` once per iteration with the warmth moving as in a drag. The simulated machine's
+// records are dropped now and then, outside the timing, so a long run does not grow them.
+template <class F>
+void PaintLoop(benchmark::State& state, app::PanelPage page, F paint) {
     const os::WindowHandle window = MakePopup(static_cast<std::uint32_t>(state.range(0)));
     app::State().panelPage = page;
     app::State().filter.enabled = true;
+    const os::DcHandle dc = os::CreateCompatibleDC({});
     std::int64_t n = 0;
     for (auto _ : state) {
         app::State().filter.warmth = static_cast<double>(n % 100) / 99.0;
-        benchmark::DoNotOptimize(app::WindowProc(window, os::WM_PAINT, 0, 0));
-        if (++n % 256 == 0) {
-            state.PauseTiming();
-            fake::ForgetDrawingHistory();
-            state.ResumeTiming();
-        }
-    }
-    state.SetItemsProcessed(state.iterations());
-    os::DestroyWindow(window);
-}
-
-void BM_PaintMainPage(benchmark::State& state) { PaintLoop(state, app::PanelPage::MainPage); }
-
-// PaintPanel alone on a memory DC: the canvas mapping and the main page, without the paint
-// session, back buffer and copy around it.
-void BM_PaintPanelMain(benchmark::State& state) {
-    const os::WindowHandle window = MakePopup(static_cast<std::uint32_t>(state.range(0)));
-    const os::DcHandle dc = os::CreateCompatibleDC({});
-    app::State().filter.enabled = true;
-    std::int64_t n = 0;
-    for (auto _ : state) {
-        app::State().filter.brightness = 0.1 + static_cast<double>(n % 90) / 100.0;
-        ui::PaintPanel(dc);
+        paint(window, dc);
         if (++n % 256 == 0) {
             state.PauseTiming();
             fake::ForgetDrawingHistory();
@@ -85,7 +67,21 @@ void BM_PaintPanelMain(benchmark::State& state) {
     os::DeleteDC(dc);
     os::DestroyWindow(window);
 }
-void BM_PaintSettingsPage(benchmark::State& state) { PaintLoop(state, app::PanelPage::SettingsPage); }
+
+void ThroughWmPaint(os::WindowHandle window, os::DcHandle) {
+    benchmark::DoNotOptimize(app::WindowProc(window, os::WM_PAINT, 0, 0));
+}
+
+void BM_PaintMainPage(benchmark::State& state) { PaintLoop(state, app::PanelPage::MainPage, ThroughWmPaint); }
+void BM_PaintSettingsPage(benchmark::State& state) {
+    PaintLoop(state, app::PanelPage::SettingsPage, ThroughWmPaint);
+}
+
+// PaintPanel alone on a memory DC: the canvas mapping and the main page, without the paint
+// session, back buffer and copy around it.
+void BM_PaintPanelMain(benchmark::State& state) {
+    PaintLoop(state, app::PanelPage::MainPage, [](os::WindowHandle, os::DcHandle dc) { ui::PaintPanel(dc); });
+}
 
 BENCHMARK(BM_PaintMainPage)->Arg(96)->Arg(144)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PaintPanelMain)->Arg(96)->Arg(144)->Unit(benchmark::kMicrosecond);

@@ -1,5 +1,5 @@
 # The two front-door commands: `make run` and `make test`.
-.PHONY: run test deps native-test windows-build windows-test bench clean
+.PHONY: run test deps native-test windows-build windows-test bench screenshot wine-paint-time clean
 
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
@@ -27,6 +27,19 @@ bench: deps
 	cmake --preset bench
 	cmake --build --preset bench -j $(JOBS) --target duskveil_bench
 	build/bench/bench/duskveil_bench --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
+
+# The real Duskveil.exe under Wine and Xvfb, through the end-to-end harness.
+E2E_ENV = E2E_WORK=$(CURDIR)/build/windows/tests/e2e/work E2E_EXE=$(CURDIR)/build/windows/Duskveil.exe \
+	E2E_TOOLS=$(CURDIR)/build/windows/tests/e2e/tools
+
+# docs/popup.png, the picture in the README.
+screenshot: deps windows-build
+	mkdir -p docs
+	$(E2E_ENV) E2E_OUT=$(CURDIR)/docs/popup.png bash tests/e2e/e2e.sh tool screenshot
+
+# Paint time of the main page under Wine at 96 and 144 dpi (median of 100).
+wine-paint-time: deps windows-build
+	$(E2E_ENV) bash tests/e2e/e2e.sh tool paint_time
 
 clean:
 	rm -rf build

@@ -18,6 +18,7 @@
 #include "os/window_placement.h"
 #include "persist/settings_file.h"
 #include "ui/pointer_input.h"
+#include "ui/panel_paint.h"
 
 namespace app {
 
@@ -175,7 +176,11 @@ std::intptr_t WindowProc(os::WindowHandle window, std::uint32_t message, std::ui
             // Closing only ever hides the popup; Quit in the tray menu ends the program.
             HidePopup(window);
             return 0;
+        case os::WM_PAINT:
+            ui::PaintPopupWindow(window);
+            return 0;
         case os::WM_ERASEBKGND:
+            // Every frame covers the whole client area; erasing first would only flash.
             return 1;
         case os::WM_ENDSESSION:
             OnEndSession(wParam);

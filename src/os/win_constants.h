@@ -172,4 +172,29 @@ inline constexpr std::uint32_t SPI_SETFOREGROUNDLOCKTIMEOUT = 0x2001;
 inline constexpr int MDT_EFFECTIVE_DPI = 0;
 inline constexpr std::int32_t E_INVALIDARG = static_cast<std::int32_t>(0x80070057u);
 
+// Drawing.
+inline constexpr int MM_TEXT = 1;
+inline constexpr int MM_ANISOTROPIC = 8;
+inline constexpr int TRANSPARENT = 1;
+inline constexpr int OPAQUE = 2;
+inline constexpr std::int32_t PS_SOLID = 0;
+inline constexpr int BLACK_BRUSH = 4;
+inline constexpr int NULL_BRUSH = 5;
+inline constexpr int HOLLOW_BRUSH = 5;
+inline constexpr int BLACK_PEN = 7;
+inline constexpr int NULL_PEN = 8;
+inline constexpr int SYSTEM_FONT = 13;
+inline constexpr int NULLREGION = 1;
+inline constexpr int SIMPLEREGION = 2;
+inline constexpr int COMPLEXREGION = 3;
+inline constexpr std::uint32_t SRCCOPY = 0x00CC0020u;
+inline constexpr std::uint32_t GRADIENT_FILL_RECT_H = 0;
+inline constexpr std::uint32_t GRADIENT_FILL_RECT_V = 1;
+inline constexpr std::uint32_t DT_TOP = 0x00000000;
+inline constexpr std::uint32_t DT_LEFT = 0x00000000;
+inline constexpr std::uint32_t DT_CENTER = 0x00000001;
+inline constexpr std::uint32_t DT_RIGHT = 0x00000002;
+inline constexpr std::uint32_t DT_VCENTER = 0x00000004;
+inline constexpr std::uint32_t DT_SINGLELINE = 0x00000020;
+
 }  // namespace os

@@ -35,11 +35,13 @@
 #undef CreateWindowEx
 #undef DefWindowProc
 #undef DispatchMessage
+#undef DrawText
 #undef EnumDisplaySettings
 #undef FindWindow
 #undef GetFileAttributes
 #undef GetMessage
 #undef GetMonitorInfo
+#undef GetTextExtentPoint32
 #undef GetModuleFileName
 #undef GetModuleHandle
 #undef GetPrivateProfileInt

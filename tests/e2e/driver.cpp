@@ -10,6 +10,7 @@
 #include <fcntl.h>
 #include <io.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cwchar>
@@ -188,6 +189,82 @@ int CmdPost(wchar_t** a) {
     Err(L"PostMessage failed, error " + std::to_wstring(GetLastError()));
     return kFailed;
   }
+  return kOk;
+}
+
+// Shows the hidden popup where the test wants it, as the program's own tray click would, and
+// waits until it is visible. With a size, the window also takes that size (the program sizes it
+// for its DPI when it shows itself).
+int CmdShowWindow(wchar_t** a, int extra) {
+  long long x, y, w = 0, h = 0;
+  if (!ParseNumber(a[2], x) || !ParseNumber(a[3], y)) return kUsage;
+  if (extra == 2 && (!ParseNumber(a[4], w) || !ParseNumber(a[5], h))) return kUsage;
+  if (extra == 1) return kUsage;
+  HWND target = FindTarget(a[0], a[1]);
+  if (!target) { Err(L"window not found"); return kNotFound; }
+  UINT flags = SWP_SHOWWINDOW | SWP_NOACTIVATE | (extra == 2 ? 0 : SWP_NOSIZE);
+  if (!SetWindowPos(target, HWND_TOPMOST, static_cast<int>(x), static_cast<int>(y), static_cast<int>(w),
+                    static_cast<int>(h), flags)) {
+    Err(L"SetWindowPos failed, error " + std::to_wstring(GetLastError()));
+    return kFailed;
+  }
+  if (!WaitUntil(5000, [&] { return IsWindowVisible(target) != FALSE; })) {
+    Err(L"the window did not become visible");
+    return kFailed;
+  }
+  RedrawWindow(target, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+  return kOk;
+}
+
+// Microseconds of each of <count> runs of `once`, sorted.
+template <typename F>
+std::vector<double> TimeRuns(long long count, F once) {
+  LARGE_INTEGER frequency;
+  QueryPerformanceFrequency(&frequency);
+  std::vector<double> us;
+  for (long long i = 0; i < count; ++i) {
+    LARGE_INTEGER t0, t1;
+    QueryPerformanceCounter(&t0);
+    once();
+    QueryPerformanceCounter(&t1);
+    us.push_back(static_cast<double>(t1.QuadPart - t0.QuadPart) * 1e6 / static_cast<double>(frequency.QuadPart));
+  }
+  std::sort(us.begin(), us.end());
+  return us;
+}
+
+std::wstring Micros(double us) { return std::to_wstring(static_cast<long long>(us)); }
+
+HWND TimedTarget(wchar_t** a, long long& count) {
+  if (!ParseNumber(a[2], count) || count < 1 || count > 100000) return nullptr;
+  return FindTarget(a[0], a[1]);
+}
+
+// Repaints the window <count> times through RedrawWindow(RDW_UPDATENOW), which returns once the
+// window procedure has painted; prints the median, the extremes and the 10th and 90th percentiles
+// in microseconds.
+int CmdPaintTime(wchar_t** a) {
+  long long count = 0;
+  HWND target = TimedTarget(a, count);
+  if (!target) { Err(L"window not found or bad count"); return kNotFound; }
+  const std::vector<double> us =
+      TimeRuns(count, [&] { RedrawWindow(target, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW); });
+  const double median = us.size() % 2 ? us[us.size() / 2] : (us[us.size() / 2 - 1] + us[us.size() / 2]) / 2;
+  Out(L"median " + Micros(median) + L" min " + Micros(us.front()) + L" p10 " + Micros(us[us.size() / 10]) +
+      L" p90 " + Micros(us[us.size() * 9 / 10]) + L" max " + Micros(us.back()));
+  return kOk;
+}
+
+// Round trips of a sent WM_NULL, the part of paint-time that is only the crossing of processes.
+int CmdSendTime(wchar_t** a) {
+  long long count = 0;
+  HWND target = TimedTarget(a, count);
+  if (!target) { Err(L"window not found or bad count"); return kNotFound; }
+  const std::vector<double> us = TimeRuns(count, [&] {
+    DWORD_PTR result = 0;
+    SendMessageTimeoutW(target, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, kSendTimeoutMs, &result);
+  });
+  Out(L"median " + Micros(us[us.size() / 2]));
   return kOk;
 }
 
@@ -726,6 +803,12 @@ const Command kCommands[] = {
     {L"window-pid", 2, 0, "window-pid <class> <title|*>", NoExtra<CmdWindowPid>},
     {L"window-rect", 2, 0, "window-rect <class> <title|*>           prints left top right bottom",
      NoExtra<CmdWindowRect>},
+    {L"show-window", 4, 2, "show-window <class> <title|*> <x> <y> [width height]  shows it, topmost, not activated",
+     CmdShowWindow},
+    {L"paint-time", 3, 0, "paint-time <class> <title|*> <count>    prints median, min, p10, p90, max us of a repaint",
+     NoExtra<CmdPaintTime>},
+    {L"send-time", 3, 0, "send-time <class> <title|*> <count>     prints the median us of a sent WM_NULL",
+     NoExtra<CmdSendTime>},
     {L"post", 5, 0, "post <class> <title|*> <msg> <wParam> <lParam>", NoExtra<CmdPost>},
     {L"tray-menu", 3, 1, "tray-menu <class> <title|*> <item-text|\"\"> [timeout-ms]  prints the items", CmdTrayMenu},
     {L"dismiss-msgbox", 2, 1, "dismiss-msgbox <caption> <timeout-ms> [button-id]  prints the text; default button",

@@ -4,6 +4,7 @@
 #   e2e.sh template         build, or reuse, the pristine Wine prefix that every scenario copies
 #   e2e.sh run <scenario>   one scenario (a function in scenarios.sh) in a fresh copy of that
 #                           prefix, on a private X display, with a hard time limit
+#   e2e.sh tool <name>      the same for a function tool_<name>: a helper of a make target, not a test
 #
 # Set by CTest (tests/e2e/CMakeLists.txt), or by hand:
 #   E2E_WORK     scratch folder in the build tree (template, one folder per scenario)
@@ -154,8 +155,8 @@ cleanup() {
 }
 
 run_scenario() {
-  local name=$1
-  cat "$HERE"/scenarios_*.sh | grep -q "^scenario_$name()" || die "no scenario '$name'"
+  local name=$1 kind=${2:-scenario}
+  cat "$HERE"/scenarios_*.sh | grep -q "^${kind}_$name()" || die "no $kind '$name'"
   : "${E2E_EXE:?}" "${E2E_TOOLS:?}"
   [[ -f $E2E_EXE ]] || die "Duskveil.exe not built: $E2E_EXE"
   ensure_template
@@ -172,7 +173,7 @@ run_scenario() {
   local rc=0
   # timeout runs the scenario in a process group of its own and signals all of it, so programs
   # the scenario left running in the background go too; wineserver -k in cleanup does the rest.
-  timeout -k 5 "$E2E_TIMEOUT" bash "$HERE/scenarios.sh" "$name" || rc=$?
+  timeout -k 5 "$E2E_TIMEOUT" bash "$HERE/scenarios.sh" "$name" "$kind" || rc=$?
   if ((rc == 124 || rc == 137)); then
     say "FAIL: scenario '$name' did not finish within $E2E_TIMEOUT s"
   fi
@@ -183,5 +184,7 @@ require_tools
 case ${1:-} in
   template) ensure_template ;;
   run) run_scenario "${2:?scenario name}" ;;
-  *) die "usage: e2e.sh template | run <scenario>" ;;
+  # Not a test: a function tool_<name> run the same way, for make targets (screenshot, timing).
+  tool) run_scenario "${2:?tool name}" tool ;;
+  *) die "usage: e2e.sh template | run <scenario> | tool <name>" ;;
 esac

@@ -11,4 +11,4 @@ for f in "$HERE"/scenarios_*.sh; do
   source "$f"
 done
 
-"scenario_$1"
+"${2:-scenario}_$1"

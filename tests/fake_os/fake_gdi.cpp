@@ -19,7 +19,14 @@ BrushHandle CreateSolidBrush(ColorRef color) {
     return brush;
 }
 
-bool DeleteObject(BrushHandle brush) { return fake::detail::Release(fake::HandleKind::Brush, brush.value, "DeleteObject"); }
+bool DeleteObject(BrushHandle brush) {
+    if (fake::detail::BrushSelectedAnywhere(brush.value)) {
+        fake::detail::RecordBadUse(fake::HandleKind::Brush, brush.value, "DeleteObject",
+                                   "deleted while still selected into a DC");
+        return false;
+    }
+    return fake::detail::Release(fake::HandleKind::Brush, brush.value, "DeleteObject");
+}
 
 FontHandle CreateFont(const FontSpec& spec) {
     auto& m = M();

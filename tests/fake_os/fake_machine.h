@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "fake_os/fake_colour_state.h"
+#include "fake_os/fake_draw_state.h"
 #include "fake_os/fake_os.h"
 #include "fake_os/fake_popup_state.h"
 
@@ -236,6 +237,8 @@ struct Machine {
 
     // Popup placement, foreground and capture.
     PopupWindowState popup;
+    // Drawing.
+    DrawState draw;
 };
 
 Machine& M();

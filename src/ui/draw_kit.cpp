@@ -1,0 +1,141 @@
+#include "ui/draw_kit.h"
+
+#include <algorithm>
+
+#include "app/app_state.h"
+#include "os/win_constants.h"
+#include "ui/dpi_scale.h"
+#include "ui/gdi_scope.h"
+#include "ui/panel_layout.h"
+#include "ui/theme.h"
+
+namespace ui {
+
+namespace {
+
+constexpr std::uint32_t kCentred = os::DT_CENTER | os::DT_VCENTER | os::DT_SINGLELINE;
+constexpr char16_t kGearGlyph[] = u"\uE713";
+constexpr os::Rect kVeilGlow{23, 478, 297, 528};
+constexpr std::int32_t kVeilInnerWidth = 272;
+constexpr std::int32_t kVeilIconUnits = 22;
+constexpr std::int32_t kVeilIconTop = 492;
+constexpr std::int32_t kVeilIconGap = 30;  // the icon's 22 units and 8 between icon and label
+
+// An 8-bit channel as a 16-bit TRIVERTEX channel.
+std::uint16_t Channel16(os::ColorRef color, int shift) {
+    return static_cast<std::uint16_t>(((color >> shift) & 0xFFu) * 256u);
+}
+
+os::TriVertex Vertex(std::int32_t x, std::int32_t y, os::ColorRef color) {
+    return {x, y, Channel16(color, 0), Channel16(color, 8), Channel16(color, 16), 0xFFFF};
+}
+
+}  // namespace
+
+void FillGradientV(os::DcHandle dc, const os::Rect& rect, os::ColorRef top, os::ColorRef bottom) {
+    const os::TriVertex vertices[2] = {Vertex(rect.left, rect.top, top), Vertex(rect.right, rect.bottom, bottom)};
+    const os::GradientRect mesh{0, 1};
+    os::GradientFill(dc, vertices, {&mesh, 1}, os::GRADIENT_FILL_RECT_V);
+}
+
+RoundedClip::RoundedClip(os::DcHandle dc, const os::Rect& rect, std::int32_t radius) : dc_(dc) {
+    saved_ = os::CreateRectRgn(0, 0, 0, 0);
+    hadClip_ = saved_ && os::GetClipRgn(dc, saved_) == 1;
+    // Clip regions ignore the mapping mode, so the rounded shape is built in
+    // device pixels; a radius that scales to nothing still rounds by one pixel.
+    const std::int32_t r = std::max(ScaleToDevice(radius), 1);
+    rounded_ = os::CreateRoundRectRgn(ScaleToDevice(rect.left), ScaleToDevice(rect.top),
+                                      ScaleToDevice(rect.right) + 1, ScaleToDevice(rect.bottom) + 1, 2 * r, 2 * r);
+    if (rounded_) clipped_ = os::SelectClipRgn(dc, rounded_) != 0;
+}
+
+RoundedClip::~RoundedClip() {
+    if (clipped_) os::SelectClipRgn(dc_, hadClip_ ? saved_ : os::RegionHandle{});
+    if (rounded_) os::DeleteObject(rounded_);
+    if (saved_) os::DeleteObject(saved_);
+}
+
+void FillRoundedGradient(os::DcHandle dc, const os::Rect& rect, std::int32_t radius, os::ColorRef top,
+                         os::ColorRef bottom) {
+    const RoundedClip clip(dc, rect, radius);
+    FillGradientV(dc, rect, top, bottom);
+}
+
+void FillSolid(os::DcHandle dc, const os::Rect& rect, os::ColorRef color) {
+    const ScopedBrush brush(os::CreateSolidBrush(color));
+    if (brush) os::FillRect(dc, rect, brush.get());
+}
+
+void DrawLine(os::DcHandle dc, std::int32_t x0, std::int32_t y0, std::int32_t x1, std::int32_t y1,
+              std::int32_t width, os::ColorRef color) {
+    const ScopedPen pen(os::CreatePen(os::PS_SOLID, width, color));
+    const Selection<os::PenHandle> selected(dc, pen.get());
+    os::MoveToEx(dc, x0, y0);
+    os::LineTo(dc, x1, y1);
+}
+
+void DrawBevelLines(os::DcHandle dc, const os::Rect& rect, std::int32_t inset, os::ColorRef top, os::ColorRef bottom) {
+    DrawLine(dc, rect.left + inset, rect.top + 1, rect.right - inset, rect.top + 1, 1, top);
+    DrawLine(dc, rect.left + inset, rect.bottom - 2, rect.right - inset, rect.bottom - 2, 1, bottom);
+}
+
+void OutlineRoundRect(os::DcHandle dc, const os::Rect& rect, std::int32_t corner, std::int32_t penWidth,
+                      os::ColorRef penColor) {
+    const ScopedPen pen(os::CreatePen(os::PS_SOLID, penWidth, penColor));
+    const Selection<os::PenHandle> selectedPen(dc, pen.get());
+    const Selection<os::BrushHandle> selectedBrush(dc, os::GetStockBrush(os::HOLLOW_BRUSH));
+    os::RoundRect(dc, rect.left, rect.top, rect.right, rect.bottom, corner, corner);
+}
+
+void FillRoundRect(os::DcHandle dc, std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height,
+                   std::int32_t radius, os::ColorRef fill, os::ColorRef outline) {
+    const ScopedBrush brush(os::CreateSolidBrush(fill));
+    // Pure black cannot be an outline here: 0 asks for none.
+    const ScopedPen pen(outline != 0 ? os::CreatePen(os::PS_SOLID, 1, outline) : os::PenHandle{});
+    const Selection<os::BrushHandle> selectedBrush(dc, brush.get());
+    const Selection<os::PenHandle> selectedPen(dc, pen ? pen.get() : os::GetStockPen(os::NULL_PEN));
+    os::RoundRect(dc, x, y, x + width, y + height, 2 * radius, 2 * radius);
+}
+
+void DrawLabel(os::DcHandle dc, std::u16string_view text, const os::Rect& rect, os::FontHandle font,
+               os::ColorRef color, std::uint32_t format) {
+    const Selection<os::FontHandle> selected(dc, font);
+    os::SetTextColor(dc, color);
+    os::SetBkMode(dc, os::TRANSPARENT);
+    os::Rect box = rect;
+    os::DrawText(dc, text, box, format);
+}
+
+void DrawHeader(os::DcHandle dc) {
+    const app::AppState& s = app::State();
+    FillSolid(dc, {0, 0, theme::kCanvasWidth, 56}, theme::kHeaderBand);
+    DrawLabel(dc, u"DUSKVEIL", {22, 20, 180, 40}, s.fontTitle, theme::kInactiveText, os::DT_SINGLELINE);
+    DrawLabel(dc, kGearGlyph, ElementRect(app::PanelElement::SettingsButton), s.fontIcons ? s.fontIcons : s.fontRow,
+              theme::kInactiveText, kCentred);
+}
+
+void DrawVeilButton(os::DcHandle dc) {
+    const app::AppState& s = app::State();
+    const bool on = s.filter.enabled;
+    const os::Rect body = ElementRect(app::PanelElement::VeilButton);
+    OutlineRoundRect(dc, kVeilGlow, 22, 1, on ? os::Rgb(120, 0, 0) : os::Rgb(34, 34, 34));
+    if (on)
+        FillRoundedGradient(dc, body, 10, os::Rgb(204, 0, 0), os::Rgb(153, 0, 0));
+    else
+        FillRoundedGradient(dc, body, 10, os::Rgb(38, 38, 38), os::Rgb(26, 26, 26));
+    OutlineRoundRect(dc, body, 20, 1, on ? os::Rgb(80, 0, 0) : os::Rgb(45, 45, 45));
+
+    // Icon and label are centred together on the button's inner width; the
+    // label is measured in its own font, so the font stays selected for both.
+    const Selection<os::FontHandle> font(dc, s.fontVeil);
+    os::Size extent;
+    const std::int32_t w = os::GetTextExtentPoint32(dc, u"VEIL", extent) ? extent.cx : 0;
+    const std::int32_t g = s.veilIcon ? kVeilIconGap : 0;
+    const std::int32_t start = body.left + (kVeilInnerWidth - g - w) / 2;
+    if (s.veilIcon)
+        os::DrawIconEx(dc, start, kVeilIconTop, s.veilIcon, kVeilIconUnits, kVeilIconUnits, 0, {}, os::DI_NORMAL);
+    DrawLabel(dc, u"VEIL", {start + g, body.top, start + g + 6 + w, body.bottom}, {}, theme::kPrimaryText,
+              os::DT_LEFT | os::DT_VCENTER | os::DT_SINGLELINE);
+}
+
+}  // namespace ui

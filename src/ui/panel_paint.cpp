@@ -1,0 +1,52 @@
+#include "ui/panel_paint.h"
+
+#include "app/app_state.h"
+#include "os/win_constants.h"
+#include "ui/draw_kit.h"
+#include "ui/gdi_scope.h"
+#include "ui/main_panel.h"
+#include "ui/settings_panel.h"
+#include "ui/theme.h"
+
+namespace ui {
+
+void PaintPanel(os::DcHandle dc) {
+    const app::AppState& s = app::State();
+    os::Rect client;
+    os::GetClientRect(s.mainWindow, client);
+    // The canvas is stretched over whatever client area the window has; fonts
+    // and geometry then scale with the DPI by themselves.
+    os::SetMapMode(dc, os::MM_ANISOTROPIC);
+    os::SetWindowExtEx(dc, theme::kCanvasWidth, theme::kCanvasHeight);
+    os::SetViewportExtEx(dc, client.right - client.left, client.bottom - client.top);
+    os::SetViewportOrgEx(dc, 0, 0);
+    FillSolid(dc, {0, 0, theme::kCanvasWidth, theme::kCanvasHeight}, theme::kBackground);
+    if (s.panelPage == app::PanelPage::SettingsPage)
+        PaintSettingsPage(dc);
+    else
+        PaintMainPage(dc);
+}
+
+void PaintPopupWindow(os::WindowHandle window) {
+    const PaintSession paint(window);
+    if (!paint.dc()) return;
+    os::Rect client;
+    os::GetClientRect(window, client);
+    const std::int32_t width = client.right - client.left;
+    const std::int32_t height = client.bottom - client.top;
+
+    const MemoryDc memory(paint.dc());
+    const ScopedBitmap bitmap(memory ? os::CreateCompatibleBitmap(paint.dc(), width, height) : os::BitmapHandle{});
+    if (!memory || !bitmap) {
+        // Out of GDI resources: a frame drawn straight onto the window (it may
+        // flicker) beats leaving whatever was there before.
+        PaintPanel(paint.dc());
+        return;
+    }
+    const Selection<os::BitmapHandle> selected(memory.get(), bitmap.get());
+    PaintPanel(memory.get());
+    os::SetMapMode(memory.get(), os::MM_TEXT);
+    os::BitBlt(paint.dc(), 0, 0, width, height, memory.get(), 0, 0, os::SRCCOPY);
+}
+
+}  // namespace ui

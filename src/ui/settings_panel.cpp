@@ -1,0 +1,78 @@
+#include "ui/settings_panel.h"
+
+#include <string>
+
+#include "app/app_state.h"
+#include "app/product.h"
+#include "os/system.h"
+#include "os/win_constants.h"
+#include "ui/draw_kit.h"
+#include "ui/panel_layout.h"
+#include "ui/theme.h"
+
+namespace ui {
+
+namespace {
+
+constexpr std::uint32_t kCentred = os::DT_CENTER | os::DT_VCENTER | os::DT_SINGLELINE;
+constexpr std::uint32_t kLeftMiddle = os::DT_LEFT | os::DT_VCENTER | os::DT_SINGLELINE;
+
+struct SettingRow {
+    app::PanelElement element;
+    const char16_t* label;
+    bool app::AppState::*flag;
+};
+
+constexpr SettingRow kRows[] = {
+    {app::PanelElement::LaunchAtStartupRow, u"LAUNCH AT STARTUP", &app::AppState::launchAtStartup},
+    {app::PanelElement::ExtremeDimRow, u"ALLOW EXTREME DIM", &app::AppState::allowExtremeDim},
+    {app::PanelElement::LegacyModeRow, u"LEGACY MODE", &app::AppState::useLegacyGamma},
+};
+
+std::u16string UpperAscii(std::u16string_view text) {
+    std::u16string out(text);
+    for (char16_t& ch : out)
+        if (ch >= u'a' && ch <= u'z') ch = static_cast<char16_t>(ch - u'a' + u'A');
+    return out;
+}
+
+void DrawCopyButton(os::DcHandle dc, bool copied) {
+    const app::AppState& s = app::State();
+    const os::Rect r = ElementRect(app::PanelElement::CopyFeedbackButton);
+    if (!copied) {
+        FillRoundRect(dc, r.left, r.top, 272, 54, 8, os::Rgb(22, 22, 22), os::Rgb(12, 12, 12));
+        DrawLabel(dc, u"COPY FEEDBACK FOR SUPPORT", r, s.fontRow, theme::kPrimaryText, kCentred);
+        return;
+    }
+    FillRoundRect(dc, r.left, r.top, 272, 54, 8, os::Rgb(18, 36, 22), os::Rgb(10, 24, 14));
+    DrawLabel(dc, u"COPIED", {36, 468, 284, 490}, s.fontRow, os::Rgb(120, 230, 150), kLeftMiddle);
+    DrawLabel(dc, u"PASTE INTO AN EMAIL TO " + UpperAscii(app::kSupportEmail), {36, 490, 284, 510}, s.fontSmall,
+              os::Rgb(110, 200, 130), kLeftMiddle);
+}
+
+}  // namespace
+
+bool CopiedLookActive(std::uint64_t copiedUntil, std::uint64_t now) { return copiedUntil != 0 && now < copiedUntil; }
+
+void PaintSettingsPage(os::DcHandle dc) {
+    const app::AppState& s = app::State();
+    FillSolid(dc, {0, 0, theme::kCanvasWidth, 56}, theme::kHeaderBand);
+    DrawLabel(dc, u"SETTINGS", {22, 0, 240, 56}, s.fontTitle, theme::kPrimaryText, kLeftMiddle);
+    DrawLabel(dc, u"CLOSE", ElementRect(app::PanelElement::CloseButton), s.fontSmall, theme::kAccent, kCentred);
+
+    for (const SettingRow& row : kRows) {
+        const os::Rect r = ElementRect(row.element);
+        FillRoundRect(dc, r.left, r.top, r.right - r.left, r.bottom - r.top, 6, os::Rgb(22, 22, 22),
+                      os::Rgb(44, 44, 44));
+    }
+    for (const SettingRow& row : kRows) {
+        const os::Rect r = ElementRect(row.element);
+        DrawLabel(dc, row.label, {36, r.top, 226, r.bottom}, s.fontRow, theme::kPrimaryText, kLeftMiddle);
+        DrawLabel(dc, s.*(row.flag) ? u"ON" : u"OFF", {226, r.top, 284, r.bottom}, s.fontRow, theme::kPrimaryText,
+                  os::DT_RIGHT | os::DT_VCENTER | os::DT_SINGLELINE);
+    }
+
+    DrawCopyButton(dc, CopiedLookActive(s.copiedUntil, os::GetTickCount64()));
+}
+
+}  // namespace ui

@@ -1,0 +1,185 @@
+# The popup's drawing: screenshots of the real window whose known regions must have the theme's
+# colours (never glyphs, text widths or anti-aliased edges, which Wine's substitute fonts change).
+#
+# The popup is shown from the driver (SetWindowPos with SWP_SHOWWINDOW, not activated), so these
+# scenarios depend on nothing but the paint. States the panel shows without a click come from
+# settings.ini: warmth and brightness (which light the presets and fill the sliders) and
+# PWM-safe mode (which replaces the flicker hint by the PWM-safe row).
+
+POPUP_LEFT=100
+POPUP_TOP=60
+
+# Starts the program at the given DPI (96 or 144) and shows the popup at the size for that DPI.
+show_popup_at_dpi() {  # dpi
+  local dpi=$1
+  drv reg-set-dword HKCU 'Control Panel\Desktop' LogPixels "$dpi" || fail "could not set LogPixels"
+  start_app
+  wait_main_window
+  drv show-window "$CLASS" "$TITLE" "$POPUP_LEFT" "$POPUP_TOP" $((320 * dpi / 96)) $((540 * dpi / 96)) ||
+    fail "could not show the popup"
+  POPUP_DPI=$dpi
+}
+
+# The screen, cropped to the popup's window rectangle.
+capture_popup() {  # png
+  local -a r
+  read -ra r <<<"$(drv window-rect "$CLASS" "$TITLE")"
+  import -display "$DISPLAY" -window root "$E2E_RUN/screen.png" || fail "import could not capture the screen"
+  convert "$E2E_RUN/screen.png" -crop "$((r[2] - r[0]))x$((r[3] - r[1]))+${r[0]}+${r[1]}" +repage "$1" ||
+    fail "could not crop the screenshot"
+}
+
+# Prints "r g b" for each logical point "x,y" (96-dpi units), read at the centre of the device
+# pixels that unit covers at POPUP_DPI.
+read_pixels() {  # png x,y...
+  local png=$1 fmt='' p x y
+  shift
+  for p in "$@"; do
+    x=$(((${p%,*} * 2 + 1) * POPUP_DPI / 192))
+    y=$(((${p#*,} * 2 + 1) * POPUP_DPI / 192))
+    fmt+="%[fx:int(255*p{$x,$y}.r+0.5)] %[fx:int(255*p{$x,$y}.g+0.5)] %[fx:int(255*p{$x,$y}.b+0.5)]\n"
+  done
+  convert "$png" -format "$fmt" info:
+}
+
+# Polls until the popup's background shows the theme's colour: the first paint has landed.
+wait_painted() {  # png
+  local deadline=$((SECONDS + 15)) got
+  while :; do
+    capture_popup "$1"
+    got=$(read_pixels "$1" 5,100)
+    [[ $got == "13 13 13" ]] && return 0
+    ((SECONDS < deadline)) || fail "the popup's background is [$got], not 13 13 13"
+    sleep 0.2
+  done
+}
+
+# Each check: "what|x,y r g b [tolerance]"; the tolerance (default 0) is per channel, for the
+# points inside gradients. Prints one line per check; returns 1 when any is off.
+check_regions() {  # png check...
+  local png=$1
+  shift
+  local -a points=() got
+  local c point
+  for c in "$@"; do
+    read -r point _ <<<"${c#*|}"
+    points+=("$point")
+  done
+  mapfile -t got < <(read_pixels "$png" "${points[@]}")
+  local i name r g b tol gr gg gb failed=0 mark
+  for i in "${!points[@]}"; do
+    name=${1%%|*}
+    read -r point r g b tol <<<"${1#*|}"
+    tol=${tol:-0}
+    read -r gr gg gb <<<"${got[i]}"
+    mark=''
+    if ((gr < r - tol || gr > r + tol || gg < g - tol || gg > g + tol || gb < b - tol || gb > b + tol)); then
+      mark=$(printf ', expected %3d %3d %3d (+-%d)' "$r" "$g" "$b" "$tol")
+      failed=1
+    fi
+    printf '   %-36s at %-8s %3d %3d %3d%s\n' "$name" "$point" "$gr" "$gg" "$gb" "$mark"
+    shift
+  done
+  return "$failed"
+}
+
+# Captures the popup until every region has its colour (a repaint may still be on its way), for a
+# few seconds at most.
+expect_regions() {  # png check...
+  local png=$1 deadline=$((SECONDS + 5)) report
+  shift
+  while :; do
+    capture_popup "$png"
+    report=$(check_regions "$png" "$@") && { printf '%s\n' "$report"; return 0; }
+    ((SECONDS < deadline)) || break
+    sleep 0.2
+  done
+  printf '%s\n' "$report" >&2
+  fail "regions of the popup do not have the theme's colours (screenshot: $png)"
+}
+
+# The main page at the start values: filter off, warmth 0.385 (the DAY preset), brightness 100 %.
+main_page_regions() {
+  expect_regions "$1" \
+    "window background|5,100 13 13 13" \
+    "background between the sliders|120,200 13 13 13" \
+    "header band|150,5 25 25 25" \
+    "header band right of the title|240,50 25 25 25" \
+    "warmth outer track|74,150 0 0 0" \
+    "warmth inner track above the thumb|80,150 30 30 30" \
+    "warmth fill below the thumb (off)|80,290 40 40 40" \
+    "brightness fill (off, 100 %)|240,250 40 40 40" \
+    "lower panel|5,380 26 26 26" \
+    "lower panel below VEIL|160,535 26 26 26" \
+    "VEIL body (off)|40,503 32 32 32 4" \
+    "DAY preset (active)|36,447 55 55 55 6" \
+    "EVENING preset|126,447 33 33 33 6" \
+    "NIGHT preset|216,447 33 33 33 6"
+}
+
+scenario_popup_draw_main_96() {
+  show_popup_at_dpi 96
+  local -a r
+  read -ra r <<<"$(drv window-rect "$CLASS" "$TITLE")"
+  expect_eq "$((r[2] - r[0]))x$((r[3] - r[1]))" 320x540 "popup size at 96 dpi"
+  step "the main page at 96 dpi has the theme's colours"
+  wait_painted "$E2E_RUN/main96.png"
+  main_page_regions "$E2E_RUN/main96.png"
+}
+
+scenario_popup_draw_main_144() {
+  show_popup_at_dpi 144
+  local -a r
+  read -ra r <<<"$(drv window-rect "$CLASS" "$TITLE")"
+  expect_eq "$((r[2] - r[0]))x$((r[3] - r[1]))" 480x810 "popup size at 144 dpi"
+  step "the main page at 144 dpi has the theme's colours at 1.5 times the coordinates"
+  wait_painted "$E2E_RUN/main144.png"
+  main_page_regions "$E2E_RUN/main144.png"
+}
+
+scenario_popup_draw_states() {
+  step "settings.ini: full warmth, 50 % brightness, PWM-safe mode on"
+  write_ini '[Filter]' 'Intensity=1000' 'Brightness=500' '[Settings]' 'PWMSafeMode=1'
+  show_popup_at_dpi 144
+  wait_painted "$E2E_RUN/states144.png"
+  step "NIGHT lights instead of DAY, the sliders follow, the PWM-safe row replaces the hint"
+  expect_regions "$E2E_RUN/states144.png" \
+    "header band|150,5 25 25 25" \
+    "warmth fill up to the top (off)|80,200 40 40 40" \
+    "brightness track above half|240,150 30 30 30" \
+    "brightness fill below half (off)|240,290 40 40 40" \
+    "DAY preset|36,447 33 33 33 6" \
+    "EVENING preset|126,447 33 33 33 6" \
+    "NIGHT preset (active)|216,447 55 55 55 6" \
+    "PWM-safe row, waiting (amber)|250,394 25 21 11 4" \
+    "VEIL body (off)|40,503 32 32 32 4"
+}
+
+# ---- tools for make targets (not tests) ----
+
+# `make screenshot`: the popup of the real Duskveil.exe at 96 dpi, EVENING warmth at full brightness, written
+# to E2E_OUT (docs/popup.png).
+tool_screenshot() {
+  : "${E2E_OUT:?where to write the screenshot}"
+  write_ini '[Filter]' 'Intensity=585' 'Brightness=1000'
+  show_popup_at_dpi 96
+  wait_painted "$E2E_RUN/popup.png"
+  expect_regions "$E2E_RUN/popup.png" "EVENING preset (active)|126,447 55 55 55 6"
+  cp "$E2E_RUN/popup.png" "$E2E_OUT"
+  step "wrote $E2E_OUT"
+}
+
+# `make wine-paint-time`: median, fastest and slowest of 100 repaints of the main page at 96 and
+# 144 dpi, each a RedrawWindow(RDW_UPDATENOW) from the driver that returns once WM_PAINT has run,
+# beside the round trip of a bare sent message, which is the share of crossing processes.
+tool_paint_time() {
+  local dpi
+  for dpi in 96 144; do
+    show_popup_at_dpi "$dpi"
+    wait_painted "$E2E_RUN/paint$dpi.png"
+    drv paint-time "$CLASS" "$TITLE" 20 >/dev/null  # warm-up
+    printf 'main page at %s dpi, 100 paints (us): %s\n' "$dpi" "$(drv paint-time "$CLASS" "$TITLE" 100)"
+    printf 'sent message round trip at %s dpi (us): %s\n' "$dpi" "$(drv send-time "$CLASS" "$TITLE" 100)"
+    quit_app "$APP"
+  done
+}

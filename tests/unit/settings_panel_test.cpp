@@ -1,0 +1,151 @@
+// The settings page: header, the three rows in each state, and the copy button
+// on both sides of the end of its confirmation.
+#include "paint_test_support.h"
+#include "ui/settings_panel.h"
+
+namespace {
+
+using fake::DrawKind;
+using painttest::kCentred;
+using painttest::kLeftMiddle;
+using painttest::kRightMiddle;
+using painttest::PaintTest;
+
+constexpr os::ColorRef kWhite = os::Rgb(255, 255, 255);
+
+class SettingsPanelTest : public PaintTest {
+protected:
+    void SetUp() override {
+        PaintTest::SetUp();
+        app::State().panelPage = app::PanelPage::SettingsPage;
+    }
+
+    static void ExpectNotCopied() {
+        const fake::DrawCall& button = Find(DrawKind::RoundRect, {24, 462, 296, 516});
+        EXPECT_EQ(button.cornerWidth, 16);
+        EXPECT_EQ(button.brush.color, os::Rgb(22, 22, 22));
+        EXPECT_EQ(button.pen.color, os::Rgb(12, 12, 12));
+        const fake::DrawCall& text = Find(DrawKind::Text, {24, 462, 296, 516});
+        EXPECT_EQ(text.text, u"COPY FEEDBACK FOR SUPPORT");
+        EXPECT_EQ(text.color, kWhite);
+        EXPECT_EQ(text.font, app::State().fontRow);
+        EXPECT_EQ(text.mode, kCentred);
+    }
+};
+
+TEST_F(SettingsPanelTest, HeaderTitleAndClose) {
+    Paint();
+    EXPECT_EQ(Find(DrawKind::FillRect, {0, 0, 320, 56}).color, os::Rgb(25, 25, 25));
+    ExpectText(FindText(u"SETTINGS"), {22, 0, 240, 56}, kWhite, app::State().fontTitle, kLeftMiddle);
+    ExpectText(FindText(u"CLOSE"), {252, 18, 300, 42}, os::Rgb(255, 0, 0), app::State().fontSmall, kCentred);
+    EXPECT_FALSE(Has(DrawKind::RoundRect, {252, 18, 300, 42})) << "CLOSE has no frame";
+    EXPECT_EQ(FindText(u"\uE713"), nullptr);
+}
+
+TEST_F(SettingsPanelTest, RowsShowTheirFlagsInWhiteEitherWay) {
+    const struct {
+        const char16_t* label;
+        bool app::AppState::*flag;
+        std::int32_t top;
+    } rows[] = {
+        {u"LAUNCH AT STARTUP", &app::AppState::launchAtStartup, 132},
+        {u"ALLOW EXTREME DIM", &app::AppState::allowExtremeDim, 182},
+        {u"LEGACY MODE", &app::AppState::useLegacyGamma, 232},
+    };
+    for (int on = -1; on < 3; ++on) {  // all off, then each one on alone
+        for (int i = 0; i < 3; ++i) app::State().*(rows[i].flag) = i == on;
+        Paint();
+        std::size_t lastFrame = 0, firstText = fake::DrawCalls().size();
+        for (int i = 0; i < 3; ++i) {
+            SCOPED_TRACE(fake::ToUtf8(rows[i].label));
+            const std::int32_t top = rows[i].top, bottom = top + 42;
+            const fake::DrawCall& frame = Find(DrawKind::RoundRect, {24, top, 296, bottom});
+            EXPECT_EQ(frame.cornerWidth, 12);
+            EXPECT_EQ(frame.brush.color, os::Rgb(22, 22, 22));
+            EXPECT_EQ(frame.pen.color, os::Rgb(44, 44, 44));
+            EXPECT_EQ(frame.pen.width, 1);
+            const fake::DrawCall& label = Find(DrawKind::Text, {36, top, 226, bottom});
+            EXPECT_EQ(label.text, rows[i].label);
+            EXPECT_EQ(label.color, kWhite);
+            EXPECT_EQ(label.font, app::State().fontRow);
+            EXPECT_EQ(label.mode, kLeftMiddle);
+            const fake::DrawCall& value = Find(DrawKind::Text, {226, top, 284, bottom});
+            EXPECT_EQ(value.text, i == on ? u"ON" : u"OFF");
+            EXPECT_EQ(value.color, kWhite);
+            EXPECT_EQ(value.font, app::State().fontRow);
+            EXPECT_EQ(value.mode, kRightMiddle);
+            lastFrame = std::max(lastFrame, static_cast<std::size_t>(&frame - fake::DrawCalls().data()));
+            firstText = std::min(firstText, static_cast<std::size_t>(&label - fake::DrawCalls().data()));
+        }
+        EXPECT_LT(lastFrame, firstText) << "the three frames come before the texts";
+    }
+}
+
+TEST_F(SettingsPanelTest, NothingIsDrawnBetweenTheRowsAndTheCopyButton) {
+    Paint();
+    for (const fake::DrawCall& c : fake::DrawCalls()) {
+        if (c.kind == DrawKind::BitBlt || painttest::operator==(c.rect, {0, 0, 320, 540})) continue;
+        const bool overlaps = c.rect.top < 462 && c.rect.bottom > 274;
+        EXPECT_FALSE(overlaps) << fake::ToUtf8(c.text) << " " << painttest::Describe(c.rect);
+    }
+}
+
+
+TEST_F(SettingsPanelTest, CopyButtonBeforeAnyCopyWhateverTheClock) {
+    for (const std::uint64_t tick : {std::uint64_t{0}, std::uint64_t{5}, fake::kDefaultTick}) {
+        fake::SetTickCount(tick);
+        app::State().copiedUntil = 0;
+        Paint();
+        ExpectNotCopied();
+        EXPECT_EQ(FindText(u"COPIED"), nullptr);
+    }
+}
+
+TEST_F(SettingsPanelTest, CopiedLookLastsUntilTheExactEndOfItsTime) {
+    const std::uint64_t until = fake::kDefaultTick + 5000;
+    app::State().copiedUntil = until;
+    const struct {
+        std::uint64_t now;
+        bool copied;
+    } moments[] = {{fake::kDefaultTick, true}, {until - 1, true}, {until, false}, {until + 100, false}};
+    for (const auto& m : moments) {
+        SCOPED_TRACE(m.now);
+        fake::SetTickCount(m.now);
+        Paint();
+        if (!m.copied) {
+            ExpectNotCopied();
+            EXPECT_EQ(FindText(u"COPIED"), nullptr);
+            continue;
+        }
+        const fake::DrawCall& button = Find(DrawKind::RoundRect, {24, 462, 296, 516});
+        EXPECT_EQ(button.brush.color, os::Rgb(18, 36, 22));
+        EXPECT_EQ(button.pen.color, os::Rgb(10, 24, 14));
+        ExpectText(FindText(u"COPIED"), {36, 468, 284, 490}, os::Rgb(120, 230, 150), app::State().fontRow, kLeftMiddle);
+        const fake::DrawCall& hint = Find(DrawKind::Text, {36, 490, 284, 510});
+        EXPECT_EQ(hint.text, u"PASTE INTO AN EMAIL TO SUPPORT@DUSKVEIL.APP");
+        EXPECT_EQ(hint.color, os::Rgb(110, 200, 130));
+        EXPECT_EQ(hint.font, app::State().fontSmall);
+        EXPECT_EQ(hint.mode, kLeftMiddle);
+        EXPECT_EQ(FindText(u"COPY FEEDBACK FOR SUPPORT"), nullptr);
+    }
+}
+
+TEST_F(SettingsPanelTest, TheExpiryTimerRepaintsTheButtonBackToNormal) {
+    // As the support copy leaves it: copied until +5000, the expiry timer at +5100.
+    app::State().copiedUntil = fake::kDefaultTick + 5000;
+    os::SetTimer(window_, 3, 5100);
+    const int before = fake::Invalidations(window_);
+    fake::Advance(5100);
+    EXPECT_GT(fake::Invalidations(window_), before);
+    Paint();
+    ExpectNotCopied();
+}
+
+TEST(CopiedLook, IsOnOnlyWhileNowIsBeforeTheEnd) {
+    EXPECT_FALSE(ui::CopiedLookActive(0, 0));
+    EXPECT_TRUE(ui::CopiedLookActive(10, 9));
+    EXPECT_FALSE(ui::CopiedLookActive(10, 10));
+    EXPECT_FALSE(ui::CopiedLookActive(10, 11));
+}
+
+}  // namespace

@@ -1,10 +1,7 @@
 // External monitors over DDC/CI (the Monitor Configuration API), and the merged
 // target list.
-#include <memory>
-#include <new>
-#include <span>
-
 #include "brightness/brightness_target.h"
+#include "brightness/physical_monitor_array.h"
 #include "diag/format.h"
 #include "os/monitors.h"
 #include "os/win_constants.h"
@@ -12,38 +9,6 @@
 namespace brightness {
 
 namespace {
-
-// The count comes from the driver and sizes an allocation. A display monitor
-// has one physical monitor, a few at most; a count beyond this is a broken
-// driver, treated like a list that cannot be had instead of being allocated.
-constexpr std::uint32_t kMostPhysicalMonitors = 64;
-
-// The physical monitors of one display monitor, destroyed on every path.
-class PhysicalMonitorArray {
-public:
-    explicit PhysicalMonitorArray(os::MonitorHandle monitor) {
-        std::uint32_t count = 0;
-        if (!os::GetNumberOfPhysicalMonitorsFromHMONITOR(monitor, count) || count == 0) return;
-        if (count > kMostPhysicalMonitors) return;
-        std::unique_ptr<os::PhysicalMonitor[]> entries(new (std::nothrow) os::PhysicalMonitor[count]);
-        if (!entries) return;
-        if (!os::GetPhysicalMonitorsFromHMONITOR(monitor, std::span(entries.get(), count))) return;
-        entries_ = std::move(entries);
-        count_ = count;
-    }
-    ~PhysicalMonitorArray() {
-        if (entries_) os::DestroyPhysicalMonitors(monitors());
-    }
-    PhysicalMonitorArray(const PhysicalMonitorArray&) = delete;
-    PhysicalMonitorArray& operator=(const PhysicalMonitorArray&) = delete;
-
-    explicit operator bool() const { return entries_ != nullptr; }
-    std::span<const os::PhysicalMonitor> monitors() const { return {entries_.get(), count_}; }
-
-private:
-    std::unique_ptr<os::PhysicalMonitor[]> entries_;
-    std::uint32_t count_ = 0;
-};
 
 std::u16string DeviceNameOf(os::MonitorHandle monitor) {
     os::MonitorInfo info;

@@ -30,6 +30,8 @@ struct BrightnessDevices {
     std::uint32_t fetchLatencyMs = 0;
     std::unordered_map<std::uintptr_t, WmiObject> objects;
     std::vector<WmiCall> calls;
+    bool recordCalls = true;
+    std::map<std::string, std::size_t, std::less<>> wmiCallCounts;
     std::map<std::u16string, os::Variant> lastInParameters;
     // DDC/CI calls by name ("GetMonitorBrightness", ...).
     std::map<std::string, std::size_t, std::less<>> ddcCalls;

@@ -23,7 +23,8 @@ constexpr char16_t kMethodsClass[] = u"WmiMonitorBrightnessMethods";
 BrightnessDevices& D() { return M().brightnessDevices; }
 
 void Record(const char* operation, std::u16string_view text = {}, std::int64_t number = 0) {
-    D().calls.push_back({operation, std::u16string(text), number});
+    ++D().wmiCallCounts[operation];
+    if (D().recordCalls) D().calls.push_back({operation, std::u16string(text), number});
 }
 
 os::ComObject NewObject(WmiObject object) {
@@ -69,10 +70,15 @@ std::vector<WmiPanelRecord>& WmiPanels() { return D().panels; }
 WmiFailures& WmiFailure() { return D().failures; }
 const std::vector<WmiCall>& WmiCalls() { return D().calls; }
 std::size_t WmiCallCount(std::string_view operation) {
-    std::size_t count = 0;
-    for (const WmiCall& c : D().calls) count += c.operation == operation ? 1 : 0;
-    return count;
+    const auto it = D().wmiCallCounts.find(operation);
+    return it == D().wmiCallCounts.end() ? 0 : it->second;
 }
+std::size_t WmiCallCount() {
+    std::size_t total = 0;
+    for (const auto& [name, count] : D().wmiCallCounts) total += count;
+    return total;
+}
+void RecordWmiCalls(bool record) { D().recordCalls = record; }
 void SetWmiFetchLatency(std::uint32_t milliseconds) { D().fetchLatencyMs = milliseconds; }
 std::optional<os::Variant> LastWmiInParameter(std::u16string_view name) {
     const auto it = D().lastInParameters.find(std::u16string(name));

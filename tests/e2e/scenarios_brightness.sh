@@ -32,6 +32,28 @@ wait_level() {  # index level timeout-s
   done
 }
 
+WMILOG=$PROGDIR/wmi.log
+WMISTATE=$PROGDIR/wmi-panels.txt
+LOCATOR_KEY='Software\Classes\CLSID\{4590F811-1D3A-11D0-891F-00AA004B2E24}\InprocServer32'
+
+# Registers the WMI double as the locator's server in this throwaway prefix, with these panels
+# ("<percent> <instance-name> [ignore]").
+use_wmi_panels() {
+  cp "$E2E_TOOLS/e2e_wmi.dll" "$PROGDIR/"
+  printf '%s\n' "$@" >"$WMISTATE"
+  drv reg-set-sz HKLM "$LOCATOR_KEY" "" 'C:\Program Files\Duskveil\e2e_wmi.dll' || fail "could not register the WMI double"
+}
+
+panel_level() { awk -v n="$(($1 + 1))" 'NR == n { print $1 }' "$WMISTATE"; }
+
+# Every COM object the double handed out was released by the time it was unloaded.
+expect_wmi_released() {
+  [[ -f $WMILOG ]] || fail "the WMI double was never called"
+  local last
+  last=$(tr -d '\r' <"$WMILOG" | tail -n 1)
+  [[ $last == *" unloaded live=0" ]] || fail "WMI objects still alive at unload: [$last]"
+}
+
 dx_count() { [[ -f $DXLOG ]] && tr -d '\r' <"$DXLOG" | grep -c -- "$1" || true; }
 
 # Every physical-monitor handle the program obtained was destroyed, once, and no call got a
@@ -154,14 +176,31 @@ scenario_pwm_safe_killed_then_restarted() {
   expect_handles_balanced
 }
 
+scenario_pwm_safe_panel_via_wmi() {
+  write_ini "[Settings]" "PWMSafeMode=1"
+  use_wmi_panels '40 DISPLAY\E2E\PANEL_0'
+  start_locked
+  step "the built-in panel at 40 was found through WMI and set to 100"
+  expect_eq "$(panel_level 0)" 100 "panel level while locked"
+  expect_ini PWMSafeSnapshots Name0 'DISPLAY\E2E\PANEL_0'
+  expect_ini PWMSafeSnapshots Percent0 40
+  tr -d '\r' <"$WMILOG" | grep -q 'SetBlanket authn=10 authz=0 level=3 impersonation=3 caps=0' ||
+    fail "no proxy blanket with WinNT authentication at call level and impersonation"
+  step "Quit puts 40 back"
+  quit_app 1
+  expect_eq "$(panel_level 0)" 40 "panel level after Quit"
+  expect_wmi_released
+}
+
 # Figures for the record: how long one poll holds the window procedure with DDC/CI latencies
 # (get 40 ms, capabilities 40 ms, two monitors), and how long the restore at Quit takes.
 scenario_pwm_safe_timings() {
   write_ini "[Settings]" "PWMSafeMode=1"
+  use_wmi_panels '30 DISPLAY\E2E\PANEL_0'
   use_dxva2 "0 40 100 get=40 caps=40" "0 60 100 get=40 caps=40"
   start_app
   wait_main_window
-  wait_log_count "PWM-safe: 2 display(s) confirmed locked at 100%" 1 20
+  wait_log_count "PWM-safe: 3 display(s) confirmed locked at 100%" 1 20
   step "the longest time the window answered nothing, over two polls"
   local hold
   hold=$(drv longest-hold "$CLASS" "$TITLE" 4500) || fail "the window did not answer"
@@ -178,6 +217,10 @@ scenario_pwm_safe_timings() {
   first=$(tail -n +"$((before + 1))" "$DXLOG" | head -n 1 | awk '{ print $1 }')
   last=$(tail -n +"$((before + 1))" "$DXLOG" | grep SetMonitorBrightness | tail -n 1 | awk '{ print $1 }')
   printf '   restore of two monitors: %s ms of device calls\n' "$((last - first))"
-  expect_eq "$(monitor_level 0) $(monitor_level 1)" "40 60" "levels after Quit"
+  # The restore begins with the WMI walk, which the double stamps too.
+  first=$(tr -d '\r' <"$WMILOG" | awk -v t="$first" '$1 <= t' | grep ' ExecQuery ' | tail -n 1 | awk '{ print $1 }')
+  [[ -n $first ]] && printf '   restore of a panel and two monitors: %s ms from the first WMI query\n' "$((last - first))"
+  expect_eq "$(panel_level 0) $(monitor_level 0) $(monitor_level 1)" "30 40 60" "levels after Quit"
   expect_handles_balanced
+  expect_wmi_released
 }

@@ -8,6 +8,7 @@
 #include <map>
 #include <mutex>
 #include <string>
+#include <vector>
 
 #include "os/types.h"
 #include "os/window.h"
@@ -59,6 +60,21 @@ struct PwmSafeController {
 };
 
 inline constexpr std::size_t kStandardCursorCount = 16;
+
+// A base cursor taken apart once, when the base copies are captured, so that a
+// retint during a slider drag is one pixel pass and one cursor creation.
+struct CursorTintSource {
+    bool ready = false;
+    bool monochrome = false;  // no colour bitmap: never tinted
+    std::int32_t width = 0;
+    std::int32_t height = 0;
+    std::uint32_t hotspotX = 0;
+    std::uint32_t hotspotY = 0;
+    std::vector<std::uint8_t> pixels;      // blue, green, red, alpha: drawn, straight alpha, mask applied
+    os::BitmapHandle mask;                 // the mask every tinted copy gets
+    os::BitmapHandle canvas;               // 32-bit DIB section the tinted pixels go into
+    std::uint8_t* canvasPixels = nullptr;
+};
 
 // The log has the program's only lock; moving it moves the lines, never the mutex.
 struct EventLog {
@@ -132,6 +148,7 @@ struct AppState {
     bool cursorsTinted = false;
     double lastTintWarmth = -1.0;
     double lastTintBrightness = -1.0;
+    std::array<CursorTintSource, kStandardCursorCount> cursorTintSources{};
 
     PwmSafeController pwmSafe;
 

@@ -5,7 +5,10 @@
 #include "app/product.h"
 #include "app/tray_icon.h"
 #include "brightness/snapshot_store.h"
+#include "color/cursor_tint.h"
 #include "color/gamma_range.h"
+#include "color/legacy_ramp.h"
+#include "color/magnification_backend.h"
 #include "diag/event_log.h"
 #include "diag/system_probes.h"
 #include "os/gdi.h"
@@ -58,7 +61,8 @@ void InitCom() {
 }
 
 void SetDpiAwareness() {
-    const os::ModuleHandle shcore = os::LoadLibrary(u"Shcore.dll");
+    // From the system folder only: a Shcore.dll planted beside the exe must not run.
+    const os::ModuleHandle shcore = os::LoadLibraryEx(u"Shcore.dll", os::LOAD_LIBRARY_SEARCH_SYSTEM32).module;
     const os::ProcHandle proc = shcore ? os::GetProcAddress(shcore, "SetProcessDpiAwareness") : os::ProcHandle{};
     if (proc) {
         // E_ACCESSDENIED means the awareness is already fixed (by a manifest, say).
@@ -110,6 +114,7 @@ void LogGammaRange() {
 
 int FailStartup(std::u16string_view text) {
     os::MessageBox({}, text, kProductName, os::MB_ICONERROR);
+    color::ShutdownMagnification();
     DeleteDrawingResources();
     ReleaseSingleInstanceMutex();
     os::CoUninitialize();
@@ -182,6 +187,13 @@ int RunDuskveil(os::ModuleHandle instance, std::u16string_view commandLine) {
     if (!s.settingsPath.empty()) diag::OpenLogFile(diag::LogPathFromSettingsPath(s.settingsPath));
     LogGammaRange();
     persist::HealAutostartEntry();
+
+    // A tint or a ramp an earlier run left behind (it crashed, say) goes now.
+    // Only a run in legacy mode can have left a ramp; without it, the ramp in
+    // force may be another program's calibration and stays.
+    color::ResetCursorsAtStartup();
+    if (s.useLegacyGamma) color::RestoreIdentityRamp();
+    color::InitMagnification();
 
     os::WindowClassSpec wc;
     wc.style = os::CS_HREDRAW | os::CS_VREDRAW;

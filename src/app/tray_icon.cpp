@@ -5,6 +5,7 @@
 #include "app/app_state.h"
 #include "app/messages.h"
 #include "app/product.h"
+#include "color/magnification_backend.h"
 #include "color/warmth_model.h"
 #include "diag/event_log.h"
 #include "os/gdi.h"
@@ -132,7 +133,7 @@ void ShowTrayMenu() {
             persist::SaveSettings();
             break;
         case TrayCommand::LegacyMode:
-            // Switching the backend arrives with the legacy gamma-ramp pipeline.
+            color::ToggleLegacyMode();
             break;
         case TrayCommand::Quit:
             os::DestroyWindow(s.mainWindow);

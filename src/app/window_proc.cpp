@@ -6,6 +6,10 @@
 #include "app/startup.h"
 #include "app/tray_icon.h"
 #include "brightness/pwm_safe_controller.h"
+#include "color/cursor_tint.h"
+#include "color/gamma_range.h"
+#include "color/legacy_ramp.h"
+#include "color/magnification_backend.h"
 #include "diag/format.h"
 #include "os/gdi.h"
 #include "os/system.h"
@@ -32,6 +36,11 @@ void OnDestroy(os::WindowHandle window) {
     for (std::uintptr_t id : {TIMER_PWM_POLL, TIMER_PWM_VERIFY, TIMER_FOCUS_WATCH}) os::KillTimer(window, id);
     brightness::RestoreSnapshots();
     FlushPendingSave();
+    // Then the restores, in this order: the displays' brightness, the cursors,
+    // the gamma ramp (in either mode), the colour effect.
+    color::ReleaseCursorTint();
+    color::RestoreIdentityRamp();
+    color::ShutdownMagnification();
     DeleteTrayIcon();
     DeleteDrawingResources();
     ReleaseSingleInstanceMutex();
@@ -48,10 +57,20 @@ void OnEndSession(os::WindowHandle window, std::uintptr_t ending) {
     // Log-off and shut-down never destroy the window, so this is the last chance
     // for the change the user made in the last half second.
     FlushPendingSave();
+    // Then the restores, in this order: the displays' brightness, the cursors,
+    // the gamma ramp (in either mode).
+    color::ReleaseCursorTint();
+    color::RestoreIdentityRamp();
 }
 
 void OnDisplaySettled(os::WindowHandle window) {
     os::KillTimer(window, TIMER_DISPLAY_SETTLE);
+    // A display change or a resume can drop the colour effect or the ramps.
+    const AppState& s = State();
+    if (s.filter.enabled) {
+        if (!s.useLegacyGamma && !s.magInitialized) color::InitMagnification();
+        color::ApplyFilter();
+    }
     brightness::HandleDisplaySettled();
     RepaintStep();
 }
@@ -80,6 +99,9 @@ void OnTimer(os::WindowHandle window, std::uintptr_t id) {
             break;
         case TIMER_TRAY_RETRY:
             HandleTrayRetryTimer();
+            break;
+        case TIMER_GAMMA_FIX_POLL:
+            color::HandleGammaFixPollTimer();
             break;
         default:
             break;

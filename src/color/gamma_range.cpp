@@ -3,13 +3,17 @@
 #include <cstdint>
 
 #include "app/app_state.h"
+#include "app/messages.h"
 #include "app/product.h"
+#include "app/window_proc.h"
 #include "diag/event_log.h"
 #include "os/registry.h"
+#include "os/shell_execute.h"
 #include "os/system.h"
 #include "os/win_constants.h"
 #include "os/window.h"
 #include "persist/registry_access.h"
+#include "persist/settings_file.h"
 
 namespace color {
 
@@ -47,6 +51,52 @@ int RunGammaRangeFix() {
     text += u'.';
     os::MessageBox({}, text, app::kProductName, os::MB_ICONERROR);
     return 1;
+}
+
+void StartGammaRangeFix() {
+    app::AppState& s = app::State();
+    if (s.gammaRangeExpanded) {
+        os::MessageBox(s.mainWindow,
+                       u"The fix is already done. Just restart your computer\nto finish. Use Restart, not Shut down.",
+                       app::kProductName, os::MB_ICONINFORMATION);
+        return;
+    }
+    const int answer = os::MessageBox(s.mainWindow,
+                                      u"Some of your settings are being blocked by Windows.\n\nDuskveil can fix this "
+                                      u"with your permission. A restart\nis needed afterwards.\n\nFix it now?",
+                                      app::kProductName, os::MB_YESNO | os::MB_ICONQUESTION);
+    if (answer != os::IDYES) return;
+    // A path cut by the buffer could name another program; elevating that is
+    // worse than not fixing.
+    const os::ModuleFileName exe = os::GetModuleFileNameChecked(kExecutablePathChars);
+    std::intptr_t result = 0;
+    if (exe.copied < kExecutablePathChars && !exe.path.empty())
+        result = os::ShellExecute(s.mainWindow, u"runas", exe.path, app::kGammaRangeOption, os::SW_SHOWNORMAL);
+    if (result <= 32) {
+        diag::LogEvent(u"Gamma-range fix helper failed to launch (rc=%d)", static_cast<std::int32_t>(result));
+        return;
+    }
+    s.gammaFixDeadline = os::GetTickCount64() + kGammaFixWaitMs;
+    os::KillTimer(s.mainWindow, app::TIMER_GAMMA_FIX_POLL);
+    os::SetTimer(s.mainWindow, app::TIMER_GAMMA_FIX_POLL, kGammaFixPollMs);
+    diag::LogEvent(u"Gamma-range fix helper launched (elevation requested)");
+}
+
+void HandleGammaFixPollTimer() {
+    app::AppState& s = app::State();
+    if (IsGammaRangeExpanded()) {
+        os::KillTimer(s.mainWindow, app::TIMER_GAMMA_FIX_POLL);
+        s.gammaRangeExpanded = true;
+        s.gammaFixEpoch = os::GetUtcSecondsSince1970();
+        persist::SaveSettings();
+        diag::LogEvent(u"Gamma-range expansion confirmed in registry - restart pending");
+        app::RepaintStep();
+        return;
+    }
+    if (os::GetTickCount64() > s.gammaFixDeadline) {
+        os::KillTimer(s.mainWindow, app::TIMER_GAMMA_FIX_POLL);
+        diag::LogEvent(u"Gamma-range fix not confirmed (helper cancelled?)");
+    }
 }
 
 bool GammaFixExhausted() {

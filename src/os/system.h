@@ -24,6 +24,12 @@ void CoUninitialize();
 ModuleHandle LoadLibrary(std::u16string_view fileName);
 bool FreeLibrary(ModuleHandle module);
 ModuleHandle GetModuleHandle(std::u16string_view moduleName);
+// LoadLibraryExW without a file handle, and GetLastError right after it.
+struct LibraryLoad {
+    ModuleHandle module;
+    std::int32_t lastError = 0;
+};
+LibraryLoad LoadLibraryEx(std::u16string_view fileName, std::uint32_t flags);
 ProcHandle GetProcAddress(ModuleHandle module, std::string_view procName);
 // Shcore!SetProcessDpiAwareness; returns its HRESULT.
 std::int32_t CallSetProcessDpiAwareness(ProcHandle proc, int awareness);
@@ -40,6 +46,13 @@ RtlVersion CallRtlGetVersion(ProcHandle proc);
 // GetModuleFileNameW(null) into a buffer of bufferChars characters; the text as
 // the buffer holds it (cut like Windows cuts it when the path is longer).
 std::u16string GetModuleFileName(std::uint32_t bufferChars);
+// The same call with what it returned: `copied` equals bufferChars when the
+// path did not fit and `path` is cut.
+struct ModuleFileName {
+    std::u16string path;
+    std::uint32_t copied = 0;
+};
+ModuleFileName GetModuleFileNameChecked(std::uint32_t bufferChars);
 
 // Kernel objects.
 struct MutexResult {

@@ -26,6 +26,8 @@ using BrushHandle = Handle<struct BrushTag>;
 using FontHandle = Handle<struct FontTag>;
 using MonitorHandle = Handle<struct MonitorTag>;  // an HMONITOR: never released
 using PhysicalMonitorHandle = Handle<struct PhysicalMonitorTag>;
+using DcHandle = Handle<struct DcTag>;
+using BitmapHandle = Handle<struct BitmapTag>;
 
 struct Point {
     std::int32_t x = 0;

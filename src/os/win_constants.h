@@ -160,6 +160,21 @@ inline constexpr std::uint8_t FF_MODERN = 0x30;
 // System parameters.
 inline constexpr std::uint32_t SPI_SETCURSORS = 0x0057;
 
+// Colour pipeline: libraries, errors, cursors, bitmaps and the shell.
+inline constexpr std::uint32_t LOAD_LIBRARY_SEARCH_SYSTEM32 = 0x00000800;
+inline constexpr std::int32_t ERROR_INVALID_PARAMETER = 87;
+inline constexpr std::int32_t ERROR_MOD_NOT_FOUND = 126;
+inline constexpr std::int32_t ERROR_BAD_EXE_FORMAT = 193;
+inline constexpr std::uint32_t IMAGE_CURSOR = 2;
+inline constexpr std::uint32_t LR_DEFAULTSIZE = 0x00000040;
+inline constexpr std::uint32_t LR_COPYFROMRESOURCE = 0x00004000;
+inline constexpr std::uint32_t LR_SHARED = 0x00008000;
+inline constexpr std::uint32_t DI_NORMAL = 0x0003;
+inline constexpr int SM_CXCURSOR = 13;
+inline constexpr int SM_CYCURSOR = 14;
+inline constexpr std::uint32_t BI_RGB = 0;
+inline constexpr int SW_SHOWNORMAL = 1;
+
 // C runtime seek origins.
 inline constexpr int SEEK_ORIGIN_SET = 0;
 inline constexpr int SEEK_ORIGIN_END = 2;

@@ -51,6 +51,13 @@ ModuleHandle LoadLibrary(std::u16string_view fileName) {
     return FromNative<ModuleHandle>(::LoadLibraryW(ToWide(fileName).c_str()));
 }
 
+LibraryLoad LoadLibraryEx(std::u16string_view fileName, std::uint32_t flags) {
+    LibraryLoad load;
+    load.module = FromNative<ModuleHandle>(::LoadLibraryExW(ToWide(fileName).c_str(), nullptr, flags));
+    load.lastError = static_cast<std::int32_t>(::GetLastError());
+    return load;
+}
+
 bool FreeLibrary(ModuleHandle module) {
     return ::FreeLibrary(ToNative<HMODULE>(module)) != FALSE;
 }
@@ -89,6 +96,15 @@ std::u16string GetModuleFileName(std::uint32_t bufferChars) {
     const DWORD written = ::GetModuleFileNameW(nullptr, buffer.data(), bufferChars);
     // On a cut path Windows returns the buffer size and ends the text one earlier.
     return win32::FromWide(std::wstring_view(buffer.data(), ::wcsnlen(buffer.data(), written)));
+}
+
+ModuleFileName GetModuleFileNameChecked(std::uint32_t bufferChars) {
+    std::wstring buffer(bufferChars, L'\0');
+    const DWORD copied = ::GetModuleFileNameW(nullptr, buffer.data(), bufferChars);
+    ModuleFileName result;
+    result.copied = copied;
+    result.path = win32::FromWide(std::wstring_view(buffer.data(), ::wcsnlen(buffer.data(), copied)));
+    return result;
 }
 
 MutexResult CreateMutex(bool initialOwner, std::u16string_view name) {

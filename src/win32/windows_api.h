@@ -46,7 +46,9 @@
 #undef GetPrivateProfileInt
 #undef GetPrivateProfileString
 #undef LoadIcon
+#undef LoadCursor
 #undef LoadLibrary
+#undef LoadLibraryEx
 #undef MessageBox
 #undef PostMessage
 #undef RegCreateKeyEx
@@ -57,4 +59,5 @@
 #undef RegisterClass
 #undef RegisterWindowMessage
 #undef SHGetFolderPath
+#undef ShellExecute
 #undef WritePrivateProfileString

@@ -109,12 +109,13 @@ start_xvfb() {
 }
 
 # Everything a scenario reaches through the prefix: the product where an installer would put it,
-# with the Magnification double beside it, and the driver in a folder of its own.
+# the Magnification double in the system folder (the program loads it from there only), and the
+# driver in a folder of its own.
 install_into_prefix() {
   local c=$WINEPREFIX/drive_c
   mkdir -p "$c/Program Files/Duskveil" "$c/e2e"
   cp "$E2E_EXE" "$c/Program Files/Duskveil/Duskveil.exe"
-  cp "$E2E_TOOLS/Magnification.dll" "$c/Program Files/Duskveil/"
+  cp "$E2E_TOOLS/Magnification.dll" "$c/windows/system32/"
   cp "$E2E_TOOLS/e2e_driver.exe" "$E2E_TOOLS/e2e_menu_probe.dll" "$c/e2e/"
   local d
   for d in "$c"/users/*/AppData/Roaming; do
@@ -139,7 +140,7 @@ cleanup() {
     if ((rc != 0)); then
       mkdir -p "$RUN/artifacts"
       cp -r "${E2E_APPDATA:-/nonexistent}/Duskveil2" "$RUN/artifacts/" 2>/dev/null
-      cp "$WINEPREFIX/drive_c/Program Files/Duskveil/magnification.log" "$RUN/artifacts/" 2>/dev/null
+      cp "$WINEPREFIX/drive_c/windows/system32/magnification.log" "$RUN/artifacts/" 2>/dev/null
       say "artifacts kept in $RUN"
     fi
     if ((rc != 0 && E2E_KEEP == 1)); then

@@ -10,7 +10,9 @@ ICM_KEY='SOFTWARE\Microsoft\Windows NT\CurrentVersion\ICM'
 DATA=$E2E_APPDATA/Duskveil2
 LOG=$DATA/events.log
 INI=$DATA/settings.ini
-MAGLOG="$WINEPREFIX/drive_c/Program Files/Duskveil/magnification.log"
+SYSTEM32=$WINEPREFIX/drive_c/windows/system32
+MAGDLL=$SYSTEM32/Magnification.dll
+MAGLOG=$SYSTEM32/magnification.log
 
 TS='\[([01][0-9]|2[0-3]):[0-5][0-9]:[0-5][0-9]\.[0-9]{3}\] '
 MARKER='---------- session start ----------'

@@ -1,7 +1,9 @@
 // Magnification.dll test double: Wine has no Magnification API, so the e2e prefix puts this one
-// beside Duskveil.exe. It accepts every call and appends each one to "magnification.log" beside
-// itself, so a scenario can check which matrices reached the screen. With the environment
-// variable DUSKVEIL_E2E_MAG_REFUSE=<n> the first n colour effects are refused with error 87.
+// into its system folder. It accepts every call and appends each one to "magnification.log"
+// beside itself, so a scenario can check which matrices reached the screen. With the environment
+// variable DUSKVEIL_E2E_MAG_REFUSE=<n> the first n colour effects are refused with error 87; with
+// DUSKVEIL_E2E_MAG_INIT_ERROR=<code> MagInitialize fails with that last error. Built with
+// DUSKVEIL_E2E_NO_COLOR_EFFECT it lacks the colour-effect export, as before Windows 8.
 #include <windows.h>
 
 #include <cstdio>
@@ -11,7 +13,9 @@
 namespace {
 
 HMODULE g_self;
+#ifndef DUSKVEIL_E2E_NO_COLOR_EFFECT
 int g_refusalsLeft = -1;  // -1: not read yet
+#endif
 
 void Record(const std::string& line) {
   wchar_t path[MAX_PATH] = {};
@@ -31,6 +35,11 @@ struct MagColorEffect {
 };
 
 extern "C" __declspec(dllexport) BOOL WINAPI MagInitialize() {
+  if (const char* code = getenv("DUSKVEIL_E2E_MAG_INIT_ERROR")) {
+    Record("MagInitialize failed");
+    SetLastError(static_cast<DWORD>(atoi(code)));
+    return FALSE;
+  }
   Record("MagInitialize");
   return TRUE;
 }
@@ -40,6 +49,7 @@ extern "C" __declspec(dllexport) BOOL WINAPI MagUninitialize() {
   return TRUE;
 }
 
+#ifndef DUSKVEIL_E2E_NO_COLOR_EFFECT
 extern "C" __declspec(dllexport) BOOL WINAPI MagSetFullscreenColorEffect(const MagColorEffect* effect) {
   if (g_refusalsLeft < 0) {
     const char* n = getenv("DUSKVEIL_E2E_MAG_REFUSE");
@@ -61,6 +71,7 @@ extern "C" __declspec(dllexport) BOOL WINAPI MagSetFullscreenColorEffect(const M
   Record(line);
   return TRUE;
 }
+#endif
 
 extern "C" BOOL WINAPI DllMain(HINSTANCE self, DWORD reason, LPVOID) {
   if (reason == DLL_PROCESS_ATTACH) g_self = self;

@@ -8,7 +8,7 @@ namespace detail {
 namespace {
 
 constexpr std::uintptr_t kTagMask = (std::uintptr_t{1} << kTagBits) - 1;
-constexpr std::uint8_t kLastTag = static_cast<std::uint8_t>(Tag::Monitor);
+constexpr std::uint8_t kLastTag = static_cast<std::uint8_t>(Tag::StockObject);
 
 Machine& Storage() {
     static Machine machine;
@@ -24,6 +24,7 @@ const char* ReasonFor(HandleKind kind, std::uintptr_t value) {
     if (tag == static_cast<std::uint8_t>(Tag::ModuleBase)) return "module from GetModuleHandle, not LoadLibrary";
     if (tag == static_cast<std::uint8_t>(Tag::SharedCursor)) return "shared cursor, not the caller's";
     if (tag == static_cast<std::uint8_t>(Tag::Monitor)) return "display monitor, not a handle to release";
+    if (tag == static_cast<std::uint8_t>(Tag::StockObject)) return "stock object of a device context";
     if (tag != static_cast<std::uint8_t>(kind)) return "handle of another kind";
     return "released twice";
 }

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "fake_os/fake_brightness_state.h"
+#include "fake_os/fake_colour_state.h"
 #include "fake_os/fake_os.h"
 
 namespace fake::detail {
@@ -26,6 +27,7 @@ enum class Tag : std::uint8_t {
     Window, Proc,                                          // as HandleKind, never released
     Dc, Bitmap, Cursor, Pen, Region, PhysicalMonitor, ComObject, GlobalMemory,  // counted, as HandleKind
     SharedIcon, SharedCursor, ModuleBase, Monitor,         // never released by the program
+    StockObject,                                           // a memory DC's own bitmap
 };
 inline constexpr unsigned kTagBits = 5;
 
@@ -59,6 +61,7 @@ struct Library {
     std::set<std::string> exports;
     std::uintptr_t baseId = 0;
     int loadCount = 0;
+    std::int32_t loadError = 0;  // loads fail with it (a file that is not a DLL, say)
 };
 
 struct FileNode {
@@ -228,6 +231,9 @@ struct Machine {
     std::vector<FontCreation> fontCreations;
     std::unordered_map<std::uintptr_t, os::FontSpec> liveFonts;
     std::vector<IconLoad> iconLoads;
+
+    // Colour hardware: Magnification, gamma ramp, cursors, shell.
+    ColourState colour;
 };
 
 Machine& M();

@@ -68,6 +68,19 @@ ModuleHandle LoadLibrary(std::u16string_view fileName) {
     return module;
 }
 
+LibraryLoad LoadLibraryEx(std::u16string_view fileName, std::uint32_t flags) {
+    auto& m = M();
+    fake::detail::Colour().loadExCalls.push_back({std::u16string(fileName), flags});
+    m.loadLibraryCalls.emplace_back(fileName);
+    Library* library = FindLibrary(fileName);
+    if (library == nullptr || !library->present) return {{}, ERROR_MOD_NOT_FOUND};
+    if (library->loadError != 0) return {{}, library->loadError};
+    ++library->loadCount;
+    const ModuleHandle module{fake::detail::Acquire(fake::HandleKind::Module)};
+    m.openModules[module.value] = LibraryKey(fileName);
+    return {module, 0};
+}
+
 bool FreeLibrary(ModuleHandle module) {
     if (!fake::detail::Release(fake::HandleKind::Module, module.value, "FreeLibrary")) return false;
     auto& m = M();
@@ -120,6 +133,14 @@ std::u16string GetModuleFileName(std::uint32_t bufferChars) {
     return path.substr(0, std::min<std::size_t>(path.size(), bufferChars - 1));
 }
 
+ModuleFileName GetModuleFileNameChecked(std::uint32_t bufferChars) {
+    const std::u16string& path = M().executablePath;
+    if (bufferChars == 0) return {u"", 0};
+    // A path that does not fit comes back cut, its length the buffer's.
+    if (path.size() >= bufferChars) return {path.substr(0, bufferChars - 1), bufferChars};
+    return {path, static_cast<std::uint32_t>(path.size())};
+}
+
 bool SetProcessDPIAware() {
     ++M().setProcessDpiAwareCalls;
     return true;
@@ -138,6 +159,12 @@ void AddLibrary(std::u16string_view name, std::vector<std::string> exports) { De
 void RemoveLibrary(std::u16string_view name) {
     if (Library* library = FindLibrary(name)) library->present = false;
 }
+
+void SetLibraryLoadError(std::u16string_view name, std::int32_t error) {
+    if (Library* library = FindLibrary(name)) library->loadError = error;
+}
+
+const std::vector<LibraryLoadExCall>& LibraryLoadExCalls() { return detail::Colour().loadExCalls; }
 
 void RemoveExport(std::u16string_view library, std::string_view exportName) {
     if (Library* found = FindLibrary(library)) found->exports.erase(std::string(exportName));

@@ -41,7 +41,11 @@ protected:
             if (window && fake::Window(window)) os::DestroyWindow(window);
             return true;
         });
-        return app::RunDuskveil(fake::InstanceHandle(), commandLine);
+        const int exitCode = app::RunDuskveil(fake::InstanceHandle(), commandLine);
+        // A start-up that ended before its message loop would otherwise pass every
+        // check the body holds.
+        if (body && !ran) ADD_FAILURE() << "the test body never ran: start-up ended with " << exitCode;
+        return exitCode;
     }
 
 };

@@ -78,13 +78,24 @@ TEST(FormatTest, NullWideStringIsNotDereferenced) {
 }
 
 TEST(FormatTest, ExtremeDoublesDoNotOverrunTheBuffer) {
-    const double values[] = {1e300, -1e300, std::numeric_limits<double>::max(),
-                             std::numeric_limits<double>::infinity(), std::numeric_limits<double>::quiet_NaN(),
-                             std::numeric_limits<double>::denorm_min()};
-    for (double v : values) {
-        const std::u16string text = Format(u"%.3f|%.20f", v, v);
-        EXPECT_FALSE(text.empty());
-        EXPECT_LT(text.size(), 200u);
+    struct Case {
+        double value;
+        std::u16string text;
+    };
+    const Case cases[] = {
+        {1e300, u"huge|huge"},
+        {-1e300, u"-huge|-huge"},
+        {std::numeric_limits<double>::max(), u"huge|huge"},
+        {1e30, u"huge|huge"},
+        {0x1p96, u"79228162514264337593543950336.000|79228162514264337593543950336.00000000000000000000"},
+        {std::numeric_limits<double>::infinity(), u"inf|inf"},
+        {-std::numeric_limits<double>::infinity(), u"-inf|-inf"},
+        {std::numeric_limits<double>::quiet_NaN(), u"nan|nan"},
+        {std::numeric_limits<double>::denorm_min(), u"0.000|0.00000000000000000000"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.value);
+        EXPECT_EQ(Format(u"%.3f|%.20f", c.value, c.value), c.text);
     }
 }
 

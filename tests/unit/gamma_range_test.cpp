@@ -9,7 +9,10 @@
 #include <vector>
 
 #include "app/app_state.h"
+#include "app/messages.h"
 #include "app/product.h"
+#include "app_test_support.h"
+#include "fake_os/fake_colour.h"
 #include "fake_os/fake_os.h"
 #include "machine_test.h"
 #include "os/win_constants.h"
@@ -173,6 +176,206 @@ TEST_F(GammaRangeTest, FailureTextEndsWithTheSupportAddress) {
     ASSERT_GE(text.size(), tail.size());
     EXPECT_EQ(text.substr(text.size() - tail.size()), tail);
     EXPECT_FALSE(std::u16string_view(app::kSupportEmail).empty());
+}
+
+// ---- the fix launched from the running program ----
+
+constexpr char16_t kAskText[] =
+    u"Some of your settings are being blocked by Windows.\n\nDuskveil can fix this with your permission. A "
+    u"restart\nis needed afterwards.\n\nFix it now?";
+constexpr char16_t kAlreadyText[] = u"The fix is already done. Just restart your computer\nto finish. Use Restart, not Shut down.";
+
+class GammaFixLaunchTest : public apptest::AppTest {
+protected:
+    void TearDown() override { ExpectNothingLeaked(); }
+};
+
+TEST_F(GammaFixLaunchTest, YesLaunchesThisExecutableElevatedAndPollsUntilTheValueAppears) {
+    ASSERT_EQ(Run([] {
+                  app::AppState& s = app::State();
+                  fake::QueueMessageBoxAnswer(os::IDYES);
+                  color::StartGammaRangeFix();
+                  ASSERT_EQ(fake::MessageBoxes().size(), 1u);
+                  EXPECT_EQ(fake::MessageBoxes()[0].text, kAskText);
+                  EXPECT_EQ(fake::MessageBoxes()[0].flags, os::MB_YESNO | os::MB_ICONQUESTION);
+                  EXPECT_EQ(fake::MessageBoxes()[0].owner, s.mainWindow);
+                  ASSERT_EQ(fake::ShellExecuteCalls().size(), 1u);
+                  const fake::ShellExecuteCall& call = fake::ShellExecuteCalls()[0];
+                  EXPECT_EQ(call.verb, u"runas");
+                  EXPECT_EQ(call.file, fake::kDefaultExecutablePath);
+                  EXPECT_EQ(call.parameters, u"--expand-gamma-range");
+                  EXPECT_EQ(call.showCommand, os::SW_SHOWNORMAL);
+                  EXPECT_EQ(call.owner, s.mainWindow);
+                  EXPECT_EQ(s.gammaFixDeadline, os::GetTickCount64() + 120000);
+                  EXPECT_EQ(fake::TimerPeriod(app::TIMER_GAMMA_FIX_POLL), 2000u);
+                  EXPECT_TRUE(apptest::Logged(u"Gamma-range fix helper launched (elevation requested)"));
+
+                  fake::Advance(4000);
+                  EXPECT_FALSE(s.gammaRangeExpanded);
+                  fake::SetRegDword(RegRoot::LocalMachine, kIcmKey, kGammaRangeValue, 256);
+                  fake::Advance(2000);
+                  EXPECT_TRUE(s.gammaRangeExpanded);
+                  EXPECT_EQ(s.gammaFixEpoch, os::GetUtcSecondsSince1970());
+                  EXPECT_FALSE(fake::IsTimerSet(app::TIMER_GAMMA_FIX_POLL));
+                  EXPECT_TRUE(apptest::Logged(u"Gamma-range expansion confirmed in registry - restart pending"));
+                  EXPECT_NE(fake::ReadFile(apptest::kSettingsPath).find("GammaFixEpoch=" +
+                                                                         std::to_string(s.gammaFixEpoch)),
+                            std::string::npos);
+
+                  // The banner now asks for the restart; a click only says so.
+                  color::StartGammaRangeFix();
+                  EXPECT_EQ(fake::MessageBoxes().back().text, kAlreadyText);
+                  EXPECT_EQ(fake::MessageBoxes().back().flags, os::MB_ICONINFORMATION);
+                  EXPECT_EQ(fake::ShellExecuteCalls().size(), 1u);
+              }),
+              0);
+}
+
+TEST_F(GammaFixLaunchTest, AFixConfirmedAndThenStillRefusedAfterARestartIsGivenUp) {
+    ASSERT_EQ(Run([] {
+                  app::AppState& s = app::State();
+                  s.useLegacyGamma = true;
+                  s.rampRejected = true;
+                  fake::QueueMessageBoxAnswer(os::IDYES);
+                  fake::SetShellExecuteHook([](const fake::ShellExecuteCall&) {
+                      fake::SetRegDword(RegRoot::LocalMachine, kIcmKey, kGammaRangeValue, 256);
+                  });
+                  color::StartGammaRangeFix();
+                  fake::Advance(2000);
+                  ASSERT_TRUE(s.gammaRangeExpanded);
+                  EXPECT_TRUE(color::GammaFixBannerActive()) << "FIX APPLIED, restart pending";
+                  // Windows restarts: the tick count starts again an hour later, ramps still refused.
+                  const std::uint64_t confirmed = s.gammaFixEpoch;
+                  fake::SetTickCount(60000);
+                  fake::SetUtcSeconds(confirmed + 3600);
+                  EXPECT_TRUE(color::GammaFixExhausted());
+                  EXPECT_FALSE(color::GammaFixBannerActive());
+                  EXPECT_FALSE(color::GammaFixBannerActive());
+                  int demotions = 0;
+                  for (const auto& m : testsupport::LoggedMessages())
+                      demotions += m.find(u"banner demoted") != std::u16string::npos ? 1 : 0;
+                  EXPECT_EQ(demotions, 1);
+              }),
+              0);
+}
+
+TEST_F(GammaFixLaunchTest, NoOrADeclinedPromptLaunchesNothingMore) {
+    ASSERT_EQ(Run([] {
+                  color::StartGammaRangeFix();  // the box answers No
+                  EXPECT_TRUE(fake::ShellExecuteCalls().empty());
+                  fake::QueueMessageBoxAnswer(os::IDYES);
+                  fake::QueueShellExecuteResult(5);
+                  color::StartGammaRangeFix();
+                  EXPECT_TRUE(apptest::Logged(u"Gamma-range fix helper failed to launch (rc=5)"));
+                  EXPECT_FALSE(fake::IsTimerSet(app::TIMER_GAMMA_FIX_POLL));
+                  EXPECT_EQ(app::State().gammaFixDeadline, 0u);
+              }),
+              0);
+}
+
+TEST_F(GammaFixLaunchTest, ACutExecutablePathIsNeverLaunched) {
+    const std::u16string folder = u"C:\\" + std::u16string(240, u'd') + u"\\";
+    struct Case {
+        std::u16string path;
+        bool launched;
+    };
+    for (const Case& c : {Case{folder + std::u16string(259 - folder.size() - 4, u'x') + u".exe", true},
+                          Case{folder + std::u16string(260 - folder.size() - 4, u'x') + u".exe", false}}) {
+        SCOPED_TRACE(c.path.size());
+        fake::Reset();
+        app::ResetState();
+        fake::SetExecutablePath(c.path);
+        ASSERT_EQ(Run([&] {
+                      fake::QueueMessageBoxAnswer(os::IDYES);
+                      color::StartGammaRangeFix();
+                      EXPECT_EQ(fake::ShellExecuteCalls().size(), c.launched ? 1u : 0u);
+                      if (c.launched) {
+                          EXPECT_EQ(fake::ShellExecuteCalls()[0].file, c.path);
+                      } else {
+                          EXPECT_TRUE(apptest::Logged(u"Gamma-range fix helper failed to launch (rc=0)"));
+                          EXPECT_FALSE(fake::IsTimerSet(app::TIMER_GAMMA_FIX_POLL));
+                      }
+                  }),
+                  0);
+    }
+}
+
+TEST_F(GammaFixLaunchTest, AHelperThatNeverConfirmsIsGivenUpAfter120Seconds) {
+    ASSERT_EQ(Run([] {
+                  fake::QueueMessageBoxAnswer(os::IDYES);
+                  color::StartGammaRangeFix();
+                  fake::Advance(120000);
+                  EXPECT_TRUE(fake::IsTimerSet(app::TIMER_GAMMA_FIX_POLL)) << "not past the deadline yet";
+                  fake::Advance(2000);
+                  EXPECT_FALSE(fake::IsTimerSet(app::TIMER_GAMMA_FIX_POLL));
+                  EXPECT_TRUE(apptest::Logged(u"Gamma-range fix not confirmed (helper cancelled?)"));
+                  EXPECT_FALSE(app::State().gammaRangeExpanded);
+                  EXPECT_EQ(app::State().gammaFixEpoch, 0u);
+              }),
+              0);
+}
+
+TEST_F(GammaFixLaunchTest, ALaunchWhileAPollRunsRestartsTheWait) {
+    ASSERT_EQ(Run([] {
+                  fake::QueueMessageBoxAnswer(os::IDYES);
+                  color::StartGammaRangeFix();
+                  fake::Advance(100000);
+                  fake::QueueMessageBoxAnswer(os::IDYES);
+                  color::StartGammaRangeFix();
+                  fake::Advance(100000);
+                  EXPECT_TRUE(fake::IsTimerSet(app::TIMER_GAMMA_FIX_POLL));
+              }),
+              0);
+}
+
+// ---- the banner ----
+
+class GammaBannerTest : public testsupport::MachineTest {
+protected:
+    static void Legacy(bool rejected) {
+        app::State().useLegacyGamma = true;
+        app::State().rampRejected = rejected;
+    }
+};
+
+TEST_F(GammaBannerTest, ShownOnlyInLegacyModeWithTheLastRampRejected) {
+    EXPECT_FALSE(color::GammaFixBannerActive());
+    Legacy(false);
+    EXPECT_FALSE(color::GammaFixBannerActive());
+    Legacy(true);
+    EXPECT_TRUE(color::GammaFixBannerActive());
+    app::State().useLegacyGamma = false;
+    EXPECT_FALSE(color::GammaFixBannerActive());
+}
+
+TEST_F(GammaBannerTest, AFixConfirmedBeforeTheLastStartIsExhaustedAndDemotedOnce) {
+    Legacy(true);
+    app::AppState& s = app::State();
+    s.gammaRangeExpanded = true;
+    // Booted 1000 s ago (tick 1'000'000 ms), so the machine started at utc - 1000.
+    const std::uint64_t boot = os::GetUtcSecondsSince1970() - 1000;
+    s.gammaFixEpoch = boot;
+    EXPECT_FALSE(color::GammaFixExhausted()) << "confirmed at the boot second: no restart since";
+    EXPECT_TRUE(color::GammaFixBannerActive());
+    s.gammaFixEpoch = boot - 1;
+    EXPECT_TRUE(color::GammaFixExhausted());
+    EXPECT_FALSE(color::GammaFixBannerActive());
+    EXPECT_FALSE(color::GammaFixBannerActive());
+    EXPECT_TRUE(s.gammaFixDemoted);
+    EXPECT_EQ(testsupport::LoggedMessages(),
+              std::vector<std::u16string>{u"Gamma fix exhausted: ramps still rejected after restart (driver level "
+                                          u"limit?) - banner demoted"});
+}
+
+TEST_F(GammaBannerTest, AValueSetByOtherMeansNeverCountsAsExhausted) {
+    Legacy(true);
+    app::State().gammaRangeExpanded = true;
+    app::State().gammaFixEpoch = 0;
+    EXPECT_FALSE(color::GammaFixExhausted());
+    EXPECT_TRUE(color::GammaFixBannerActive());
+    app::State().gammaRangeExpanded = false;
+    app::State().gammaFixEpoch = 5;
+    EXPECT_FALSE(color::GammaFixExhausted());
 }
 
 }  // namespace

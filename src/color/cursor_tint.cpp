@@ -1,0 +1,282 @@
+#include "color/cursor_tint.h"
+
+#include <cmath>
+#include <cstring>
+#include <optional>
+#include <utility>
+#include <vector>
+
+#include "app/app_state.h"
+#include "color/gdi_scope.h"
+#include "os/win_constants.h"
+
+namespace color {
+
+namespace {
+
+// A cursor drawn into a fresh DIB with its mask chosen: everything a tinted
+// copy needs but the tint itself.
+struct DrawnCursor {
+    ScopedBitmap dib;
+    std::uint8_t* pixels = nullptr;
+    std::int32_t width = 0;
+    std::int32_t height = 0;
+    std::uint32_t hotspotX = 0;
+    std::uint32_t hotspotY = 0;
+    ScopedBitmap mask;
+    std::size_t PixelCount() const { return static_cast<std::size_t>(width) * static_cast<std::size_t>(height); }
+};
+
+std::size_t MaskRowBytes(std::int32_t width) { return static_cast<std::size_t>((width + 15) / 16 * 2); }
+
+bool SizeOf(os::BitmapHandle bitmap, os::BitmapInfo& info) { return bitmap && os::GetBitmapInfo(bitmap, info); }
+
+// Colour cursors without a mask and monochrome ones: transparent where nothing
+// was drawn, opaque wherever GDI drew colour without alpha.
+std::vector<std::uint8_t> BuildMask(std::uint8_t* pixels, std::int32_t width, std::int32_t height) {
+    const std::size_t rowBytes = MaskRowBytes(width);
+    std::vector<std::uint8_t> mask(rowBytes * static_cast<std::size_t>(height), 0);
+    for (std::int32_t y = 0; y < height; ++y) {
+        for (std::int32_t x = 0; x < width; ++x) {
+            std::uint8_t* p = pixels + (static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)) * 4;
+            if (p[3] != 0) continue;
+            if (p[0] == 0 && p[1] == 0 && p[2] == 0) {
+                mask[static_cast<std::size_t>(y) * rowBytes + static_cast<std::size_t>(x / 8)] |=
+                    static_cast<std::uint8_t>(0x80u >> (x % 8));
+            } else {
+                p[3] = 255;
+            }
+        }
+    }
+    return mask;
+}
+
+std::optional<DrawnCursor> DrawCursor(os::CursorHandle cursor) {
+    if (!cursor) return std::nullopt;
+    os::IconInfo info;
+    if (!os::GetIconInfo(cursor, info)) return std::nullopt;
+    ScopedBitmap ownColor(info.color);
+    ScopedBitmap ownMask(info.mask);
+
+    DrawnCursor drawn;
+    drawn.hotspotX = info.hotspotX;
+    drawn.hotspotY = info.hotspotY;
+    os::BitmapInfo size;
+    if (SizeOf(ownColor.get(), size)) {
+        drawn.width = size.width;
+        drawn.height = size.height;
+    } else if (SizeOf(ownMask.get(), size)) {
+        drawn.width = size.width;
+        drawn.height = size.height / 2;
+    } else {
+        drawn.width = os::GetSystemMetrics(os::SM_CXCURSOR);
+        drawn.height = os::GetSystemMetrics(os::SM_CYCURSOR);
+    }
+    if (drawn.width < 1 || drawn.height < 1) return std::nullopt;
+
+    {
+        const ScopedScreenDc screen;
+        if (!screen) return std::nullopt;
+        const os::DibSection dib = os::CreateDibSection32(screen.get(), drawn.width, drawn.height);
+        drawn.dib = ScopedBitmap(dib.bitmap);
+        if (!drawn.dib || dib.pixels == nullptr) return std::nullopt;
+        drawn.pixels = dib.pixels;
+        std::memset(drawn.pixels, 0, drawn.PixelCount() * 4);
+        const ScopedMemoryDc memory(screen.get());
+        if (!memory) return std::nullopt;
+        const ScopedSelection selected(memory.get(), drawn.dib.get());
+        if (!selected) return std::nullopt;
+        if (!os::DrawIconEx(memory.get(), 0, 0, cursor, drawn.width, drawn.height, os::DI_NORMAL)) return std::nullopt;
+    }
+    UnpremultiplyPixels(drawn.pixels, drawn.PixelCount());
+
+    if (ownColor && ownMask) {
+        drawn.mask = std::move(ownMask);
+        return drawn;
+    }
+    const std::vector<std::uint8_t> bits = BuildMask(drawn.pixels, drawn.width, drawn.height);
+    drawn.mask = ScopedBitmap(os::CreateMonochromeBitmap(drawn.width, drawn.height, bits.data()));
+    if (!drawn.mask && ownMask) drawn.mask = std::move(ownMask);
+    if (!drawn.mask) {
+        const std::vector<std::uint8_t> zeros(bits.size(), 0);
+        drawn.mask = ScopedBitmap(os::CreateMonochromeBitmap(drawn.width, drawn.height, zeros.data()));
+    }
+    if (!drawn.mask) return std::nullopt;
+    return drawn;
+}
+
+Rgb3 TintFactors(double warmth, double brightness) {
+    const Rgb3 gains = WarmthToGains(warmth);
+    return {gains.r * brightness, gains.g * brightness, gains.b * brightness};
+}
+
+os::CursorHandle CreateCursor(std::uint32_t hotspotX, std::uint32_t hotspotY, os::BitmapHandle mask,
+                              os::BitmapHandle color) {
+    os::IconInfo info;
+    info.isIcon = false;
+    info.hotspotX = hotspotX;
+    info.hotspotY = hotspotY;
+    info.mask = mask;
+    info.color = color;
+    return os::CreateIconIndirect(info);
+}
+
+void ReleaseSource(app::CursorTintSource& source) {
+    if (source.mask) os::DeleteBitmap(source.mask);
+    if (source.canvas) os::DeleteBitmap(source.canvas);
+    source = app::CursorTintSource{};
+}
+
+// Takes a base copy apart once; a failure leaves the row to be tried again at
+// the next tint, as a failed build would.
+void PrepareSource(os::CursorHandle base, app::CursorTintSource& source) {
+    os::IconInfo info;
+    if (!os::GetIconInfo(base, info)) return;
+    const bool hasColor = static_cast<bool>(info.color);
+    if (info.color) os::DeleteBitmap(info.color);
+    if (info.mask) os::DeleteBitmap(info.mask);
+    if (!hasColor) {
+        source.monochrome = true;
+        return;
+    }
+    std::optional<DrawnCursor> drawn = DrawCursor(base);
+    if (!drawn) return;
+    source.width = drawn->width;
+    source.height = drawn->height;
+    source.hotspotX = drawn->hotspotX;
+    source.hotspotY = drawn->hotspotY;
+    source.pixels.assign(drawn->pixels, drawn->pixels + drawn->PixelCount() * 4);
+    source.canvasPixels = drawn->pixels;
+    source.canvas = drawn->dib.release();
+    source.mask = drawn->mask.release();
+    source.ready = true;
+}
+
+void CaptureBaseCursors() {
+    app::AppState& s = app::State();
+    for (std::size_t i = 0; i < kStandardCursorIds.size(); ++i) {
+        const int id = static_cast<int>(kStandardCursorIds[i]);
+        os::CursorHandle shared = os::LoadSharedCursor(id);
+        if (!shared) shared = os::LoadCursor(id);
+        if (!shared) continue;
+        os::CursorHandle copy = os::CopyCursorFromResource(shared);
+        if (!copy) copy = os::CopyIcon(shared);
+        s.baseCursors[i] = copy;
+        if (copy) PrepareSource(copy, s.cursorTintSources[i]);
+    }
+    s.baseCursorsCaptured = true;
+}
+
+bool CloseToLastTint() {
+    const app::AppState& s = app::State();
+    return s.cursorsTinted && std::fabs(s.lastTintWarmth - s.filter.warmth) < kRetintThreshold &&
+           std::fabs(s.lastTintBrightness - s.filter.brightness) < kRetintThreshold;
+}
+
+}  // namespace
+
+void UnpremultiplyPixels(std::uint8_t* pixels, std::size_t pixelCount) {
+    for (std::size_t i = 0; i < pixelCount; ++i) {
+        std::uint8_t* p = pixels + i * 4;
+        const unsigned alpha = p[3];
+        if (alpha == 0 || alpha == 255) continue;
+        for (int c = 0; c < 3; ++c) {
+            const unsigned v = (static_cast<unsigned>(p[c]) * 255u + alpha / 2) / alpha;
+            p[c] = static_cast<std::uint8_t>(v > 255u ? 255u : v);
+        }
+    }
+}
+
+TintTable MakeTintTable(const Rgb3& factors) {
+    TintTable table;
+    std::uint8_t* const rows[3] = {table.blue, table.green, table.red};
+    const double factor[3] = {factors.b, factors.g, factors.r};
+    for (int c = 0; c < 3; ++c) {
+        for (int v = 0; v < 256; ++v) {
+            const double product = static_cast<double>(v) * factor[c];
+            rows[c][v] = product <= 0.0 ? 0 : product >= 255.0 ? 255 : static_cast<std::uint8_t>(product + 0.5);
+        }
+    }
+    return table;
+}
+
+void TintPixels(const std::uint8_t* source, std::uint8_t* target, std::size_t pixelCount, const TintTable& table) {
+    // Each channel value maps to one result, so the products are worked out
+    // once per retint instead of once per pixel.
+    for (std::size_t i = 0; i < pixelCount; ++i) {
+        std::uint32_t pixel;
+        std::memcpy(&pixel, source + i * 4, 4);
+        const std::uint32_t tinted = static_cast<std::uint32_t>(table.blue[pixel & 0xFF]) |
+                                     static_cast<std::uint32_t>(table.green[(pixel >> 8) & 0xFF]) << 8 |
+                                     static_cast<std::uint32_t>(table.red[(pixel >> 16) & 0xFF]) << 16 |
+                                     (pixel & 0xFF000000u);
+        std::memcpy(target + i * 4, &tinted, 4);
+    }
+}
+
+void TintPixels(const std::uint8_t* source, std::uint8_t* target, std::size_t pixelCount, const Rgb3& factors) {
+    TintPixels(source, target, pixelCount, MakeTintTable(factors));
+}
+
+os::CursorHandle BuildTintedCursor(os::CursorHandle cursor, double warmth, double brightness) {
+    std::optional<DrawnCursor> drawn = DrawCursor(cursor);
+    if (!drawn) return {};
+    TintPixels(drawn->pixels, drawn->pixels, drawn->PixelCount(), TintFactors(warmth, brightness));
+    return CreateCursor(drawn->hotspotX, drawn->hotspotY, drawn->mask.get(), drawn->dib.get());
+}
+
+void TintCursors() {
+    app::AppState& s = app::State();
+    if (CloseToLastTint()) return;
+    if (!s.baseCursorsCaptured) CaptureBaseCursors();
+    const TintTable table = MakeTintTable(TintFactors(s.filter.warmth, s.filter.brightness));
+    bool replaced = false;
+    for (std::size_t i = 0; i < kStandardCursorIds.size(); ++i) {
+        app::CursorTintSource& source = s.cursorTintSources[i];
+        if (!s.baseCursors[i] || source.monochrome) continue;
+        if (!source.ready) PrepareSource(s.baseCursors[i], source);
+        if (!source.ready) continue;
+        TintPixels(source.pixels.data(), source.canvasPixels, source.pixels.size() / 4, table);
+        const os::CursorHandle tinted = CreateCursor(source.hotspotX, source.hotspotY, source.mask, source.canvas);
+        if (!tinted) continue;
+        if (os::SetSystemCursor(tinted, kStandardCursorIds[i])) {
+            replaced = true;
+        } else {
+            os::DestroyCursor(tinted);
+        }
+    }
+    if (!replaced) return;
+    s.lastTintWarmth = s.filter.warmth;
+    s.lastTintBrightness = s.filter.brightness;
+    s.cursorsTinted = true;
+}
+
+void RestoreCursors() {
+    app::AppState& s = app::State();
+    if (!s.cursorsTinted) return;
+    os::ReloadSystemCursors();
+    s.lastTintWarmth = -1.0;
+    s.lastTintBrightness = -1.0;
+    s.cursorsTinted = false;
+}
+
+void ReleaseCursorTint() {
+    app::AppState& s = app::State();
+    RestoreCursors();
+    for (std::size_t i = 0; i < kStandardCursorIds.size(); ++i) {
+        if (s.baseCursors[i]) os::DestroyCursor(s.baseCursors[i]);
+        s.baseCursors[i] = {};
+        ReleaseSource(s.cursorTintSources[i]);
+    }
+    s.baseCursorsCaptured = false;
+}
+
+void ResetCursorsAtStartup() {
+    app::AppState& s = app::State();
+    os::ReloadSystemCursors();
+    s.lastTintWarmth = -1.0;
+    s.lastTintBrightness = -1.0;
+    s.cursorsTinted = false;
+}
+
+}  // namespace color

@@ -1,0 +1,135 @@
+#pragma once
+// The simulated machine's colour hardware: the Magnification API, the screen's
+// gamma ramp, the system cursors with their bitmaps, and the shell's launcher.
+//
+// Reset() gives: the Magnification API accepting everything; a display that
+// holds every ramp it is given (identity at first); the 16 standard cursors,
+// 32 x 32 with straight alpha and partly transparent edges, hot spot (3, 5),
+// except 32641, which is monochrome (mask of 32 x 64); SetSystemCursor and the
+// SPI_SETCURSORS reload succeeding; ShellExecute answering 42.
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "os/cursors.h"
+#include "os/magnification.h"
+#include "os/screen_dc.h"
+#include "os/types.h"
+
+namespace fake {
+
+// ---- Libraries ------------------------------------------------------------
+struct LibraryLoadExCall {
+    std::u16string name;
+    std::uint32_t flags = 0;
+};
+const std::vector<LibraryLoadExCall>& LibraryLoadExCalls();
+// Loads of this library fail with the error (193: not a DLL); 0 clears it.
+// A library that is not present fails with 126.
+void SetLibraryLoadError(std::u16string_view name, std::int32_t error);
+
+// ---- Magnification API ----------------------------------------------------
+// MagInitialize returns FALSE with this last error (0 makes it succeed again).
+void FailMagInitialize(std::int32_t lastError);
+// The next `count` colour effects are refused with this last error, after any
+// refusals queued before.
+void RefuseColorEffects(std::int32_t lastError, int count = 1);
+struct ColorEffectCall {
+    os::ColorMatrix matrix{};
+    bool accepted = false;
+    std::int32_t error = 0;
+};
+const std::vector<ColorEffectCall>& ColorEffectCalls();
+// The matrix on the screen: the last accepted one, identity before any.
+os::ColorMatrix ScreenColorEffect();
+int MagInitializeCalls();
+int MagUninitializeCalls();
+bool MagApiInitialized();  // more successful initialisations than uninitialisations
+
+// ---- Screen and gamma ramp ------------------------------------------------
+void FailScreenDc(bool fail = true);
+// SetDeviceGammaRamp returns FALSE and the ramp in force stays.
+void RefuseGammaRamps(bool refuse = true);
+// GetDeviceGammaRamp returns FALSE.
+void FailGammaReadBack(bool fail = true);
+// The device keeps a ramp that differs from the one written by `delta` at
+// `entry` (0..767, red first), limited to 0..65535; calls add up.
+void DistortGammaReadBack(std::size_t entry, std::int32_t delta);
+void ClearGammaDistortion();
+struct GammaRampCall {
+    os::GammaRamp ramp{};
+    bool accepted = false;
+};
+const std::vector<GammaRampCall>& GammaRampSets();
+int GammaRampReads();
+const os::GammaRamp& ScreenGammaRamp();
+void SetScreenGammaRamp(const os::GammaRamp& ramp);  // another program's ramp, say
+
+// ---- Cursors --------------------------------------------------------------
+// Pixels as 0xAARRGGBB (blue first in memory), straight alpha; the mask has rows
+// padded to 16-bit words, `height` rows for colour cursors and 2 x `height`
+// (AND, then XOR) for monochrome ones.
+struct CursorImage {
+    std::int32_t width = 0;
+    std::int32_t height = 0;
+    std::uint32_t hotspotX = 0;
+    std::uint32_t hotspotY = 0;
+    bool hasColor = true;
+    bool hasMask = true;
+    std::vector<std::uint32_t> pixels;
+    std::vector<std::uint8_t> mask;
+    std::uint32_t Pixel(std::int32_t x, std::int32_t y) const {
+        return pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)];
+    }
+    bool MaskBit(std::int32_t x, std::int32_t y) const;
+};
+// The picture the machine gives a standard cursor after Reset().
+CursorImage DefaultCursorImage(std::uint32_t id);
+// Replaces the user's cursor of this id.
+void SetStandardCursor(std::uint32_t id, CursorImage image);
+// LoadImage (LR_SHARED) fails for the id; with `alsoLoadCursor` LoadCursor too.
+void FailSharedCursorLoad(std::uint32_t id, bool alsoLoadCursor = false);
+void FailCursorCopies(bool fromResource, bool copyIcon);
+// GetIconInfo fails for cursors made from this id's base copy.
+void FailIconInfoOf(std::uint32_t id);
+void FailIconInfo(bool fail = true);
+void FailDibSections(bool fail = true);
+void FailDrawIconEx(bool fail = true);
+void FailMonochromeBitmaps(bool fail = true);
+// The next `count` CreateIconIndirect calls fail (-1: all until cleared with 0).
+void FailCreateIconIndirect(int count);
+void FailSetSystemCursor(bool fail = true);
+
+struct SetSystemCursorCall {
+    os::CursorHandle cursor;
+    std::uint32_t id = 0;
+    bool result = false;
+};
+const std::vector<SetSystemCursorCall>& SetSystemCursorCalls();
+int ReloadSystemCursorsCalls();
+// The cursor in force for the id when the program replaced it; nothing while
+// the user's own is in force.
+std::optional<CursorImage> ReplacedSystemCursor(std::uint32_t id);
+// The picture of a live cursor handle the program holds.
+std::optional<CursorImage> CursorImageOf(os::CursorHandle cursor);
+int CreateIconIndirectCalls();
+int DrawIconExCalls();
+
+// ---- Shell ----------------------------------------------------------------
+struct ShellExecuteCall {
+    os::WindowHandle owner;
+    std::u16string verb;
+    std::u16string file;
+    std::u16string parameters;
+    int showCommand = 0;
+};
+const std::vector<ShellExecuteCall>& ShellExecuteCalls();
+// The next ShellExecute answers this (5: the user declined the elevation).
+void QueueShellExecuteResult(std::intptr_t result);
+// Runs inside ShellExecute, as the launched helper would (writes the registry, say).
+void SetShellExecuteHook(std::function<void(const ShellExecuteCall&)> hook);
+
+}  // namespace fake

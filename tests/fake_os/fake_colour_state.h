@@ -1,0 +1,87 @@
+#pragma once
+// The simulated colour hardware's state; one member of detail::Machine.
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <map>
+#include <set>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "fake_os/fake_colour.h"
+
+namespace fake::detail {
+
+struct FakeBitmap {
+    std::int32_t width = 0;
+    std::int32_t height = 0;
+    std::uint16_t bitsPerPixel = 0;
+    std::vector<std::uint8_t> bytes;  // 32-bit: B, G, R, A; 1-bit: word-padded rows
+    std::uintptr_t selectedInto = 0;
+};
+
+struct FakeDc {
+    bool screen = false;
+    std::uintptr_t selected = 0;  // the bitmap in it; the stock one at first
+    std::uintptr_t stock = 0;
+};
+
+// Every member starts at its value after Reset(); the standard cursors and the
+// identity ramp are put in on first use.
+struct ColourState {
+    bool installed = false;
+    std::vector<LibraryLoadExCall> loadExCalls;
+
+    std::int32_t magInitError = 0;
+    std::deque<std::int32_t> effectRefusals;
+    std::vector<ColorEffectCall> effects;
+    int magInitCalls = 0;
+    int magUninitCalls = 0;
+    int magInitSuccesses = 0;
+
+    bool failScreenDc = false;
+    bool refuseRamps = false;
+    bool failReadBack = false;
+    std::map<std::size_t, std::int32_t> distortion;
+    std::vector<GammaRampCall> rampSets;
+    int rampReads = 0;
+    os::GammaRamp screenRamp{};
+    os::GammaRamp heldRamp{};  // what the device reads back
+    bool rampInitialised = false;
+
+    std::map<std::uint32_t, CursorImage> standardCursors;
+    std::map<std::uint32_t, std::uintptr_t> sharedCursorIds;
+    std::set<std::uint32_t> failSharedLoad;
+    std::set<std::uint32_t> failLoadCursor;
+    bool failCopyFromResource = false;
+    bool failCopyIcon = false;
+    std::set<std::uint32_t> failIconInfoIds;
+    bool failIconInfo = false;
+    bool failDib = false;
+    bool failDraw = false;
+    bool failMonochrome = false;
+    int failCreateIcon = 0;
+    bool failSetSystemCursor = false;
+    struct LiveCursor {
+        CursorImage image;
+        std::uint32_t originId = 0;  // the standard cursor it was copied from, 0 when built
+    };
+    std::unordered_map<std::uintptr_t, LiveCursor> cursors;  // shared and owned
+    std::unordered_map<std::uintptr_t, FakeBitmap> bitmaps;
+    std::unordered_map<std::uintptr_t, FakeDc> dcs;
+    std::vector<SetSystemCursorCall> setSystemCursorCalls;
+    std::map<std::uint32_t, CursorImage> replaced;
+    int reloadCalls = 0;
+    int createIconCalls = 0;
+    int drawCalls = 0;
+
+    std::vector<ShellExecuteCall> shellCalls;
+    std::deque<std::intptr_t> shellResults;
+    std::function<void(const ShellExecuteCall&)> shellHook;
+};
+
+// The machine's colour state with its defaults in place.
+ColourState& Colour();
+
+}  // namespace fake::detail

@@ -1,0 +1,387 @@
+// Cursors, their bitmaps, memory device contexts and DIB sections.
+#include <algorithm>
+#include <cstring>
+
+#include "fake_os/fake_machine.h"
+#include "os/cursors.h"
+#include "os/win_constants.h"
+
+namespace {
+
+using fake::CursorImage;
+using fake::HandleKind;
+using fake::detail::Colour;
+using fake::detail::ColourState;
+using fake::detail::FakeBitmap;
+
+constexpr std::int32_t kSize = 32;
+
+std::size_t RowBytes(std::int32_t width) { return static_cast<std::size_t>((width + 15) / 16 * 2); }
+
+void SetBit(std::vector<std::uint8_t>& mask, std::int32_t width, std::int32_t x, std::int32_t y) {
+    mask[static_cast<std::size_t>(y) * RowBytes(width) + static_cast<std::size_t>(x / 8)] |=
+        static_cast<std::uint8_t>(0x80u >> (x % 8));
+}
+
+// The cursor's handle as the program may use it: a shared one or one it owns.
+ColourState::LiveCursor* FindCursor(os::CursorHandle cursor, const char* operation) {
+    auto& cursors = Colour().cursors;
+    const auto it = cursors.find(cursor.value);
+    if (it == cursors.end() || (!fake::detail::IsOpen(HandleKind::Cursor, cursor.value) &&
+                                (cursor.value & ((1u << fake::detail::kTagBits) - 1)) !=
+                                    static_cast<std::uintptr_t>(fake::detail::Tag::SharedCursor))) {
+        fake::detail::CheckUse(HandleKind::Cursor, cursor.value, operation);
+        return nullptr;
+    }
+    return &it->second;
+}
+
+FakeBitmap* FindBitmap(os::BitmapHandle bitmap, const char* operation) {
+    if (!fake::detail::CheckUse(HandleKind::Bitmap, bitmap.value, operation)) return nullptr;
+    return &Colour().bitmaps.at(bitmap.value);
+}
+
+fake::detail::FakeDc* FindMemoryDc(os::DcHandle dc, const char* operation) {
+    if (!fake::detail::CheckUse(HandleKind::Dc, dc.value, operation)) return nullptr;
+    auto& found = Colour().dcs.at(dc.value);
+    if (found.screen) {
+        fake::detail::RecordBadUse(HandleKind::Dc, dc.value, operation, "the screen's DC, not a memory DC");
+        return nullptr;
+    }
+    return &found;
+}
+
+os::BitmapHandle NewBitmap(std::int32_t width, std::int32_t height, std::uint16_t bits, std::vector<std::uint8_t> bytes) {
+    const os::BitmapHandle bitmap{fake::detail::Acquire(HandleKind::Bitmap)};
+    FakeBitmap& record = Colour().bitmaps[bitmap.value];
+    record.width = width;
+    record.height = height;
+    record.bitsPerPixel = bits;
+    record.bytes = std::move(bytes);
+    return bitmap;
+}
+
+os::CursorHandle NewCursor(CursorImage image, std::uint32_t originId) {
+    const os::CursorHandle cursor{fake::detail::Acquire(HandleKind::Cursor)};
+    Colour().cursors[cursor.value] = {std::move(image), originId};
+    return cursor;
+}
+
+os::CursorHandle SharedCursor(std::uint32_t id) {
+    auto& c = Colour();
+    auto& value = c.sharedCursorIds[id];
+    if (value == 0) value = fake::detail::NewId(fake::detail::Tag::SharedCursor);
+    c.cursors[value] = {c.standardCursors.at(id), id};
+    return os::CursorHandle{value};
+}
+
+bool MaskBitOf(const std::vector<std::uint8_t>& mask, std::int32_t width, std::int32_t x, std::int32_t y) {
+    return (mask[static_cast<std::size_t>(y) * RowBytes(width) + static_cast<std::size_t>(x / 8)] &
+            (0x80u >> (x % 8))) != 0;
+}
+
+void Draw(const CursorImage& image, FakeBitmap& target, std::int32_t left, std::int32_t top, std::int32_t width,
+          std::int32_t height) {
+    const bool alpha = image.hasColor && std::any_of(image.pixels.begin(), image.pixels.end(),
+                                                     [](std::uint32_t p) { return (p >> 24) != 0; });
+    for (std::int32_t y = 0; y < height; ++y) {
+        for (std::int32_t x = 0; x < width; ++x) {
+            const std::int32_t tx = left + x, ty = top + y;
+            if (tx < 0 || ty < 0 || tx >= target.width || ty >= target.height) continue;
+            // Nearest source pixel when the size asked for differs.
+            const std::int32_t sx = x * image.width / width, sy = y * image.height / height;
+            std::uint8_t* out = target.bytes.data() + (static_cast<std::size_t>(ty) * static_cast<std::size_t>(target.width) + static_cast<std::size_t>(tx)) * 4;
+            if (alpha) {
+                const std::uint32_t p = image.Pixel(sx, sy);
+                const unsigned a = p >> 24;
+                for (int c = 0; c < 3; ++c) {
+                    const unsigned src = (p >> (8 * c)) & 0xFF;
+                    out[c] = static_cast<std::uint8_t>((src * a + 127) / 255 + out[c] * (255 - a) / 255);
+                }
+                out[3] = static_cast<std::uint8_t>(a + out[3] * (255 - a) / 255);
+            } else if (image.hasColor) {
+                const bool keep = image.hasMask && MaskBitOf(image.mask, image.width, sx, sy);
+                const std::uint32_t p = image.Pixel(sx, sy);
+                for (int c = 0; c < 3; ++c)
+                    out[c] = static_cast<std::uint8_t>((keep ? out[c] : 0) ^ ((p >> (8 * c)) & 0xFF));
+                out[3] = 0;
+            } else {
+                const bool keep = MaskBitOf(image.mask, image.width, sx, sy);
+                const bool invert = MaskBitOf(image.mask, image.width, sx, sy + image.height);
+                for (int c = 0; c < 3; ++c)
+                    out[c] = static_cast<std::uint8_t>((keep ? out[c] : 0) ^ (invert ? 0xFF : 0));
+                out[3] = 0;
+            }
+        }
+    }
+}
+
+}  // namespace
+
+namespace fake {
+
+bool CursorImage::MaskBit(std::int32_t x, std::int32_t y) const { return MaskBitOf(mask, width, x, y); }
+
+CursorImage DefaultCursorImage(std::uint32_t id) {
+    CursorImage image;
+    image.width = kSize;
+    image.height = kSize;
+    image.hotspotX = 3;
+    image.hotspotY = 5;
+    image.hasColor = id != 32641;
+    image.mask.assign(RowBytes(kSize) * static_cast<std::size_t>(image.hasColor ? kSize : 2 * kSize), 0);
+    if (image.hasColor) image.pixels.assign(static_cast<std::size_t>(kSize * kSize), 0);
+    // A square body: white inside a black outline, with a soft half-transparent
+    // rim, and one pixel in a colour of the cursor's own.
+    for (std::int32_t y = 0; y < kSize; ++y) {
+        for (std::int32_t x = 0; x < kSize; ++x) {
+            const std::int32_t edge = std::min(std::min(x - 4, 27 - x), std::min(y - 4, 27 - y));
+            std::uint32_t pixel = 0;
+            if (edge >= 2) pixel = 0xFFFFFFFFu;
+            else if (edge >= 0) pixel = 0xFF000000u;
+            else if (edge == -1) pixel = (x + y) % 2 == 0 ? 0x9E250000u : 0x80402010u;  // a 158, R 37 / a 128
+            if (x == 10 && y == 12) pixel = 0xFF000000u | ((id & 0xFFu) << 16) | 0x00A050u;
+            if (image.hasColor) {
+                image.pixels[static_cast<std::size_t>(y * kSize + x)] = pixel;
+                if ((pixel >> 24) == 0) SetBit(image.mask, kSize, x, y);
+            } else {
+                if (edge < 0) SetBit(image.mask, kSize, x, y);
+                else if (edge >= 2) SetBit(image.mask, kSize, x, y + kSize);
+            }
+        }
+    }
+    return image;
+}
+
+void SetStandardCursor(std::uint32_t id, CursorImage image) { Colour().standardCursors[id] = std::move(image); }
+void FailSharedCursorLoad(std::uint32_t id, bool alsoLoadCursor) {
+    Colour().failSharedLoad.insert(id);
+    if (alsoLoadCursor) Colour().failLoadCursor.insert(id);
+}
+void FailCursorCopies(bool fromResource, bool copyIcon) {
+    Colour().failCopyFromResource = fromResource;
+    Colour().failCopyIcon = copyIcon;
+}
+void FailIconInfoOf(std::uint32_t id) { Colour().failIconInfoIds.insert(id); }
+void FailIconInfo(bool fail) { Colour().failIconInfo = fail; }
+void FailDibSections(bool fail) { Colour().failDib = fail; }
+void FailDrawIconEx(bool fail) { Colour().failDraw = fail; }
+void FailMonochromeBitmaps(bool fail) { Colour().failMonochrome = fail; }
+void FailCreateIconIndirect(int count) { Colour().failCreateIcon = count; }
+void FailSetSystemCursor(bool fail) { Colour().failSetSystemCursor = fail; }
+
+const std::vector<SetSystemCursorCall>& SetSystemCursorCalls() { return Colour().setSystemCursorCalls; }
+int ReloadSystemCursorsCalls() { return Colour().reloadCalls; }
+
+std::optional<CursorImage> ReplacedSystemCursor(std::uint32_t id) {
+    const auto& replaced = Colour().replaced;
+    const auto it = replaced.find(id);
+    if (it == replaced.end()) return std::nullopt;
+    return it->second;
+}
+
+std::optional<CursorImage> CursorImageOf(os::CursorHandle cursor) {
+    const auto& cursors = Colour().cursors;
+    const auto it = cursors.find(cursor.value);
+    if (it == cursors.end()) return std::nullopt;
+    return it->second.image;
+}
+
+int CreateIconIndirectCalls() { return Colour().createIconCalls; }
+int DrawIconExCalls() { return Colour().drawCalls; }
+
+}  // namespace fake
+
+namespace os {
+
+CursorHandle LoadSharedCursor(int id) {
+    auto& c = Colour();
+    const auto key = static_cast<std::uint32_t>(id);
+    if (c.failSharedLoad.count(key) != 0 || c.standardCursors.count(key) == 0) return {};
+    return SharedCursor(key);
+}
+
+CursorHandle LoadCursor(int id) {
+    auto& c = Colour();
+    const auto key = static_cast<std::uint32_t>(id);
+    if (c.failLoadCursor.count(key) != 0 || c.standardCursors.count(key) == 0) return {};
+    return SharedCursor(key);
+}
+
+CursorHandle CopyCursorFromResource(CursorHandle cursor) {
+    const ColourState::LiveCursor* found = FindCursor(cursor, "CopyImage");
+    if (found == nullptr || Colour().failCopyFromResource) return {};
+    return NewCursor(found->image, found->originId);
+}
+
+CursorHandle CopyIcon(CursorHandle cursor) {
+    const ColourState::LiveCursor* found = FindCursor(cursor, "CopyIcon");
+    if (found == nullptr || Colour().failCopyIcon) return {};
+    return NewCursor(found->image, found->originId);
+}
+
+bool DestroyCursor(CursorHandle cursor) {
+    if (!fake::detail::Release(HandleKind::Cursor, cursor.value, "DestroyCursor")) return false;
+    Colour().cursors.erase(cursor.value);
+    return true;
+}
+
+bool GetIconInfo(CursorHandle cursor, IconInfo& info) {
+    const ColourState::LiveCursor* found = FindCursor(cursor, "GetIconInfo");
+    auto& c = Colour();
+    if (found == nullptr || c.failIconInfo || c.failIconInfoIds.count(found->originId) != 0) return false;
+    const CursorImage& image = found->image;
+    info = IconInfo{};
+    info.isIcon = false;
+    info.hotspotX = image.hotspotX;
+    info.hotspotY = image.hotspotY;
+    if (image.hasColor) {
+        std::vector<std::uint8_t> bytes(image.pixels.size() * 4);
+        std::memcpy(bytes.data(), image.pixels.data(), bytes.size());
+        info.color = NewBitmap(image.width, image.height, 32, std::move(bytes));
+    }
+    if (image.hasMask)
+        info.mask = NewBitmap(image.width, image.hasColor ? image.height : 2 * image.height, 1, image.mask);
+    return true;
+}
+
+CursorHandle CreateIconIndirect(const IconInfo& info) {
+    auto& c = Colour();
+    ++c.createIconCalls;
+    const FakeBitmap* mask = FindBitmap(info.mask, "CreateIconIndirect");
+    const FakeBitmap* color = info.color ? FindBitmap(info.color, "CreateIconIndirect") : nullptr;
+    if (mask == nullptr || (info.color && color == nullptr)) return {};
+    if (c.failCreateIcon != 0) {
+        if (c.failCreateIcon > 0) --c.failCreateIcon;
+        return {};
+    }
+    CursorImage image;
+    image.hotspotX = info.hotspotX;
+    image.hotspotY = info.hotspotY;
+    image.hasColor = color != nullptr;
+    image.mask = mask->bytes;
+    if (color != nullptr) {
+        image.width = color->width;
+        image.height = color->height;
+        image.pixels.resize(static_cast<std::size_t>(color->width) * static_cast<std::size_t>(color->height));
+        std::memcpy(image.pixels.data(), color->bytes.data(), std::min(color->bytes.size(), image.pixels.size() * 4));
+    } else {
+        image.width = mask->width;
+        image.height = mask->height / 2;
+    }
+    return NewCursor(std::move(image), 0);
+}
+
+bool GetBitmapInfo(BitmapHandle bitmap, BitmapInfo& info) {
+    const FakeBitmap* found = FindBitmap(bitmap, "GetObject");
+    if (found == nullptr) return false;
+    info = {found->width, found->height, found->bitsPerPixel};
+    return true;
+}
+
+BitmapHandle CreateMonochromeBitmap(std::int32_t width, std::int32_t height, const std::uint8_t* bits) {
+    if (Colour().failMonochrome || width < 1 || height < 1) return {};
+    std::vector<std::uint8_t> bytes(RowBytes(width) * static_cast<std::size_t>(height), 0);
+    if (bits != nullptr) std::memcpy(bytes.data(), bits, bytes.size());
+    return NewBitmap(width, height, 1, std::move(bytes));
+}
+
+bool DeleteBitmap(BitmapHandle bitmap) {
+    auto& bitmaps = Colour().bitmaps;
+    const auto it = bitmaps.find(bitmap.value);
+    if (it != bitmaps.end() && it->second.selectedInto != 0) {
+        fake::detail::RecordBadUse(HandleKind::Bitmap, bitmap.value, "DeleteObject",
+                                   "still selected into a device context");
+        return false;
+    }
+    if (!fake::detail::Release(HandleKind::Bitmap, bitmap.value, "DeleteObject")) return false;
+    bitmaps.erase(bitmap.value);
+    return true;
+}
+
+DibSection CreateDibSection32(DcHandle dc, std::int32_t width, std::int32_t height) {
+    if (dc && !fake::detail::CheckUse(HandleKind::Dc, dc.value, "CreateDIBSection")) return {};
+    if (Colour().failDib || width < 1 || height < 1) return {};
+    // Not zeroed: the program has to clear what it draws on.
+    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4, 0xCD);
+    const BitmapHandle bitmap = NewBitmap(width, height, 32, std::move(bytes));
+    return {bitmap, Colour().bitmaps.at(bitmap.value).bytes.data()};
+}
+
+DcHandle CreateCompatibleDc(DcHandle dc) {
+    if (dc && !fake::detail::CheckUse(HandleKind::Dc, dc.value, "CreateCompatibleDC")) return {};
+    const DcHandle memory{fake::detail::Acquire(HandleKind::Dc)};
+    auto& record = Colour().dcs[memory.value];
+    record.stock = fake::detail::NewId(fake::detail::Tag::StockObject);
+    record.selected = record.stock;
+    return memory;
+}
+
+bool DeleteDc(DcHandle dc) {
+    fake::detail::FakeDc* found = FindMemoryDc(dc, "DeleteDC");
+    if (found == nullptr) return false;
+    if (found->selected != found->stock) {
+        auto& bitmaps = Colour().bitmaps;
+        if (const auto it = bitmaps.find(found->selected); it != bitmaps.end()) it->second.selectedInto = 0;
+    }
+    fake::detail::Release(HandleKind::Dc, dc.value, "DeleteDC");
+    Colour().dcs.erase(dc.value);
+    return true;
+}
+
+BitmapHandle SelectBitmap(DcHandle dc, BitmapHandle bitmap) {
+    fake::detail::FakeDc* found = FindMemoryDc(dc, "SelectObject");
+    if (found == nullptr) return {};
+    auto& bitmaps = Colour().bitmaps;
+    if (bitmap.value != found->stock) {
+        FakeBitmap* record = FindBitmap(bitmap, "SelectObject");
+        if (record == nullptr) return {};
+        if (record->selectedInto != 0 && record->selectedInto != dc.value) return {};
+        record->selectedInto = dc.value;
+    }
+    const BitmapHandle previous{found->selected};
+    if (previous.value != found->stock && previous.value != bitmap.value) {
+        if (const auto it = bitmaps.find(previous.value); it != bitmaps.end()) it->second.selectedInto = 0;
+    }
+    found->selected = bitmap.value;
+    return previous;
+}
+
+bool DrawIconEx(DcHandle dc, std::int32_t x, std::int32_t y, CursorHandle cursor, std::int32_t width,
+                std::int32_t height, std::uint32_t flags) {
+    auto& c = Colour();
+    ++c.drawCalls;
+    fake::detail::FakeDc* found = FindMemoryDc(dc, "DrawIconEx");
+    const ColourState::LiveCursor* live = FindCursor(cursor, "DrawIconEx");
+    if (found == nullptr || live == nullptr || c.failDraw || flags != DI_NORMAL) return false;
+    const auto it = c.bitmaps.find(found->selected);
+    if (it == c.bitmaps.end() || it->second.bitsPerPixel != 32) return false;
+    const CursorImage& image = live->image;
+    Draw(image, it->second, x, y, width != 0 ? width : image.width, height != 0 ? height : image.height);
+    return true;
+}
+
+bool SetSystemCursor(CursorHandle cursor, std::uint32_t id) {
+    auto& c = Colour();
+    const bool ok = !c.failSetSystemCursor && fake::detail::CheckUse(HandleKind::Cursor, cursor.value, "SetSystemCursor");
+    c.setSystemCursorCalls.push_back({cursor, id, ok});
+    if (!ok) return false;
+    // The system owns it from now on.
+    fake::detail::Release(HandleKind::Cursor, cursor.value, "SetSystemCursor");
+    c.replaced[id] = c.cursors.at(cursor.value).image;
+    c.cursors.erase(cursor.value);
+    return true;
+}
+
+bool ReloadSystemCursors() {
+    auto& c = Colour();
+    ++c.reloadCalls;
+    c.replaced.clear();
+    return true;
+}
+
+std::int32_t GetSystemMetrics(int index) {
+    return index == SM_CXCURSOR || index == SM_CYCURSOR ? kSize : 0;
+}
+
+}  // namespace os

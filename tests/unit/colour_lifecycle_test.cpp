@@ -1,0 +1,188 @@
+// The colour pipeline as the running program drives it: start-up, the display
+// settle, timer 8, the tray's Legacy Mode, log-off and Quit.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "app/app_state.h"
+#include "app/messages.h"
+#include "app/tray_icon.h"
+#include "app/window_proc.h"
+#include "app_test_support.h"
+#include "color/gamma_range.h"
+#include "color/legacy_ramp.h"
+#include "color/magnification_backend.h"
+#include "colour_test_support.h"
+#include "fake_os/fake_colour.h"
+#include "fake_os/fake_os.h"
+#include "os/win_constants.h"
+
+namespace {
+
+using colourtest::IsIdentity;
+
+constexpr char16_t kMag[] = u"Magnification.dll";
+
+class ColourLifecycleTest : public apptest::AppTest {
+protected:
+    void TearDown() override { ExpectNothingLeaked(); }
+    static std::intptr_t Send(std::uint32_t message, std::uintptr_t wParam = 0) {
+        return app::WindowProc(app::State().mainWindow, message, wParam, 0);
+    }
+    static void FilterOn(double warmth, double brightness) {
+        app::State().filter = {true, warmth, brightness};
+        color::ApplyFilter();
+    }
+    static void WriteSettings(const char* lines) { fake::WriteFile(apptest::kSettingsPath, lines); }
+};
+
+TEST_F(ColourLifecycleTest, StartUpResetsTheCursorsAndInitialisesTheApiOnceLeavingTheRampAlone) {
+    os::GammaRamp calibration = color::IdentityGammaRamp();
+    calibration[100] = 1234;
+    fake::SetScreenGammaRamp(calibration);
+    ASSERT_EQ(Run([] {
+                  EXPECT_EQ(fake::ReloadSystemCursorsCalls(), 1);
+                  EXPECT_EQ(fake::MagInitializeCalls(), 1);
+                  EXPECT_TRUE(app::State().magInitialized);
+                  EXPECT_TRUE(fake::ColorEffectCalls().empty()) << "the filter is off after every start";
+                  EXPECT_TRUE(fake::GammaRampSets().empty()) << "another program's ramp stays";
+                  for (const auto& load : fake::LibraryLoadExCalls())
+                      EXPECT_EQ(load.flags, os::LOAD_LIBRARY_SEARCH_SYSTEM32) << fake::ToUtf8(load.name);
+                  EXPECT_EQ(fake::LibraryLoadExCalls().size(), 2u);  // Shcore, Magnification
+              }),
+              0);
+}
+
+TEST_F(ColourLifecycleTest, StartingInLegacyModeClearsARampLeftBehindAndSkipsTheApi) {
+    WriteSettings("[Settings]\r\nUseLegacyGamma=1\r\n");
+    fake::SetScreenGammaRamp(color::BuildGammaRamp({1.0, 0.2, 0.0}));  // a crashed run's filter
+    ASSERT_EQ(Run([] {
+                  EXPECT_EQ(fake::ScreenGammaRamp(), color::IdentityGammaRamp());
+                  EXPECT_EQ(fake::MagInitializeCalls(), 0);
+                  EXPECT_FALSE(fake::IsLibraryLoaded(kMag));
+              }),
+              0);
+}
+
+TEST_F(ColourLifecycleTest, WithoutTheLibraryStartUpShowsTheBoxAndRunsOn) {
+    fake::RemoveLibrary(kMag);
+    ASSERT_EQ(Run([] {
+                  ASSERT_EQ(fake::MessageBoxes().size(), 1u);
+                  EXPECT_EQ(fake::MessageBoxes()[0].text, u"Failed to load Magnification.dll\nError code: 126");
+                  EXPECT_TRUE(fake::TrayIcon().has_value());
+                  FilterOn(0.5, 0.5);
+                  EXPECT_TRUE(fake::ColorEffectCalls().empty());
+                  // Legacy mode still gives a working filter.
+                  fake::QueueMenuCommand(static_cast<int>(app::TrayCommand::LegacyMode));
+                  app::ShowTrayMenu();
+                  EXPECT_TRUE(app::State().useLegacyGamma);
+                  EXPECT_NE(fake::ScreenGammaRamp(), color::IdentityGammaRamp());
+              }),
+              0);
+}
+
+TEST_F(ColourLifecycleTest, QuitRestoresCursorsRampAndEffectAndUnloadsTheLibrary) {
+    ASSERT_EQ(Run([] {
+                  FilterOn(0.9, 0.6);
+                  ASSERT_TRUE(fake::ReplacedSystemCursor(32512).has_value());
+                  ASSERT_FALSE(IsIdentity(fake::ScreenColorEffect()));
+              }),
+              0);
+    EXPECT_FALSE(fake::ReplacedSystemCursor(32512).has_value());
+    EXPECT_TRUE(IsIdentity(fake::ScreenColorEffect()));
+    EXPECT_EQ(fake::ScreenGammaRamp(), color::IdentityGammaRamp());
+    EXPECT_EQ(fake::MagUninitializeCalls(), 1);
+    EXPECT_FALSE(fake::IsLibraryLoaded(kMag));
+    // The ramp is restored before the colour effect goes, as on every exit.
+    EXPECT_FALSE(fake::GammaRampSets().empty());
+}
+
+TEST_F(ColourLifecycleTest, SessionEndRestoresCursorsAndRampButKeepsTheApi) {
+    ASSERT_EQ(Run([] {
+                  FilterOn(0.9, 0.6);
+                  Send(os::WM_ENDSESSION, 0);
+                  EXPECT_TRUE(fake::ReplacedSystemCursor(32512).has_value()) << "the session goes on";
+                  Send(os::WM_ENDSESSION, 1);
+                  EXPECT_FALSE(fake::ReplacedSystemCursor(32512).has_value());
+                  EXPECT_FALSE(app::State().baseCursorsCaptured);
+                  EXPECT_EQ(fake::ScreenGammaRamp(), color::IdentityGammaRamp());
+                  EXPECT_TRUE(fake::MagApiInitialized());
+              }),
+              0);
+}
+
+TEST_F(ColourLifecycleTest, DisplaySettleReappliesTheFilterAndRestartsAnApiThatFailed) {
+    fake::FailMagInitialize(5);
+    ASSERT_EQ(Run([] {
+                  fake::FailMagInitialize(0);
+                  Send(os::WM_DISPLAYCHANGE);
+                  fake::Advance(300);
+                  EXPECT_EQ(fake::MagInitializeCalls(), 1) << "filter off: nothing re-applied";
+                  app::State().filter = {true, 0.4, 0.9};
+                  Send(os::WM_DISPLAYCHANGE);
+                  fake::Advance(300);
+                  EXPECT_EQ(fake::MagInitializeCalls(), 2);
+                  ASSERT_EQ(fake::ColorEffectCalls().size(), 1u);
+                  EXPECT_FALSE(IsIdentity(fake::ScreenColorEffect()));
+                  Send(os::WM_POWERBROADCAST, os::PBT_APMRESUMEAUTOMATIC);
+                  fake::Advance(1200);
+                  EXPECT_EQ(fake::MagInitializeCalls(), 2);
+                  EXPECT_EQ(fake::ColorEffectCalls().size(), 2u);
+              }),
+              0);
+}
+
+TEST_F(ColourLifecycleTest, ADisplayChangeWhileTheFailureBoxIsOpenFreesNothingTwice) {
+    ASSERT_EQ(Run([] {
+                  app::State().filter = {true, 0.4, 0.9};
+                  color::ShutdownMagnification();
+                  fake::SetLibraryLoadError(kMag, os::ERROR_BAD_EXE_FORMAT);
+                  int depth = 0;
+                  fake::SetMessageBoxHook([&](const fake::MessageBoxCall&) {
+                      if (++depth > 2) return;
+                      Send(os::WM_DISPLAYCHANGE);
+                      fake::Advance(300);
+                  });
+                  Send(os::WM_DISPLAYCHANGE);
+                  fake::Advance(300);
+                  fake::SetMessageBoxHook({});
+                  EXPECT_EQ(fake::MessageBoxes().size(), 3u);
+                  EXPECT_TRUE(fake::DoubleReleases().empty()) << fake::DescribeHandleErrors();
+              }),
+              0);
+}
+
+TEST_F(ColourLifecycleTest, TimerEightRunsTheConfirmationPoll) {
+    ASSERT_EQ(Run([] {
+                  fake::QueueMessageBoxAnswer(os::IDYES);
+                  color::StartGammaRangeFix();
+                  fake::SetRegDword(os::RegRoot::LocalMachine, color::kIcmKey, color::kGammaRangeValue, 256);
+                  Send(os::WM_TIMER, app::TIMER_GAMMA_FIX_POLL);
+                  EXPECT_TRUE(app::State().gammaRangeExpanded);
+              }),
+              0);
+}
+
+TEST_F(ColourLifecycleTest, TheTrayMenuSwitchesLegacyModeAndSaves) {
+    ASSERT_EQ(Run([] {
+                  FilterOn(0.6, 0.8);
+                  fake::QueueMenuCommand(static_cast<int>(app::TrayCommand::LegacyMode));
+                  app::ShowTrayMenu();
+                  EXPECT_TRUE(app::State().useLegacyGamma);
+                  EXPECT_NE(fake::ReadFile(apptest::kSettingsPath).find("UseLegacyGamma=1"), std::string::npos);
+                  EXPECT_TRUE(IsIdentity(fake::ScreenColorEffect()));
+                  fake::QueueMenuCommand(static_cast<int>(app::TrayCommand::LegacyMode));
+                  app::ShowTrayMenu();
+                  EXPECT_FALSE(app::State().useLegacyGamma);
+                  EXPECT_TRUE(app::State().autoFallbackBlocked);
+                  EXPECT_NE(fake::ReadFile(apptest::kSettingsPath).find("UseLegacyGamma=0"), std::string::npos);
+                  EXPECT_EQ(fake::ScreenGammaRamp(), color::IdentityGammaRamp());
+                  EXPECT_FALSE(IsIdentity(fake::ScreenColorEffect()));
+                  const auto& items = fake::MenuTracks().back().items;
+                  ASSERT_GE(items.size(), 2u);
+                  EXPECT_EQ(items[1].flags & os::MF_CHECKED, os::MF_CHECKED) << "checked while it was on";
+              }),
+              0);
+}
+
+}  // namespace

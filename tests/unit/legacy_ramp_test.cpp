@@ -1,0 +1,169 @@
+#include "color/legacy_ramp.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "app/app_state.h"
+#include "colour_test_support.h"
+#include "fake_os/fake_colour.h"
+#include "fake_os/fake_os.h"
+
+namespace {
+
+using colourtest::ColourTest;
+using testsupport::LoggedMessages;
+
+class LegacyRampTest : public ColourTest {
+protected:
+    void SetUp() override {
+        ColourTest::SetUp();
+        app::State().useLegacyGamma = true;
+    }
+    static void Apply(double warmth, double brightness) {
+        FilterOn(warmth, brightness);
+        color::ApplyLegacyRamp();
+    }
+    static std::uint16_t Red(std::size_t i) { return fake::ScreenGammaRamp()[i]; }
+    static std::uint16_t Green(std::size_t i) { return fake::ScreenGammaRamp()[256 + i]; }
+    static std::uint16_t Blue(std::size_t i) { return fake::ScreenGammaRamp()[512 + i]; }
+};
+
+TEST_F(LegacyRampTest, NeutralFullBrightnessIsExactlyTheIdentityRamp) {
+    Apply(0.0, 1.0);
+    EXPECT_EQ(fake::ScreenGammaRamp(), color::IdentityGammaRamp());
+    for (std::size_t i = 0; i < 256; ++i) ASSERT_EQ(color::IdentityGammaRamp()[i], 257 * i);
+}
+
+TEST_F(LegacyRampTest, PureRedKeepsOnlyRedScaledByBrightness) {
+    Apply(1.0, 0.7);
+    for (std::size_t i = 0; i < 256; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(Green(i), 0);
+        EXPECT_EQ(Blue(i), 0);
+        EXPECT_EQ(Red(i), static_cast<std::uint16_t>((static_cast<double>(i) / 255.0) * 0.7 * 65535.0));
+    }
+    EXPECT_EQ(app::State().rampsAccepted, 1);
+}
+
+TEST_F(LegacyRampTest, ReadBackIsComparedAtSampledEntriesWithinTolerance) {
+    struct Case {
+        const char* name;
+        std::size_t entry;
+        std::int32_t delta;
+        bool matches;
+    };
+    const std::vector<Case> cases = {
+        {"off by 2048", 16, 2048, true},      {"off by 2049", 16, 2049, false},
+        {"off by -2049", 256 + 240, -2049, false}, {"blue entry 0 off by 2049", 512, 2049, false},
+        {"between samples", 17, 30000, true}, {"entry 241 is not sampled", 241, -9000, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fake::Reset();
+        app::ResetState();
+        app::State().useLegacyGamma = true;
+        fake::DistortGammaReadBack(c.entry, c.delta);
+        Apply(0.3, 0.8);
+        EXPECT_EQ(app::State().rampMismatchStreak, c.matches ? 0 : 1);
+        EXPECT_EQ(app::State().rampsAccepted, 1);
+        EXPECT_FALSE(app::State().rampRejected);
+        CleanUp();
+    }
+}
+
+TEST_F(LegacyRampTest, ThreeMismatchesInARowEndRejectedAndOnlyTheTransitionIsLogged) {
+    fake::DistortGammaReadBack(64, 5000);
+    const app::AppState& s = app::State();
+    Apply(0.5, 0.9);
+    Apply(0.5, 0.9);
+    EXPECT_EQ(s.rampsAccepted, 2);
+    EXPECT_FALSE(s.rampRejected);
+    Apply(0.5, 0.9);
+    EXPECT_TRUE(s.rampRejected);
+    EXPECT_EQ(s.rampsRejected, 1);
+    EXPECT_EQ(LoggedMessages(),
+              std::vector<std::u16string>{
+                  u"Legacy ramp REJECTED (intensity=0.500 brightness=0.900) (read-back mismatch streak) - Windows range limit"});
+    Apply(0.5, 0.9);
+    EXPECT_EQ(s.rampsRejected, 2);
+    EXPECT_EQ(s.rampMismatchStreak, 4);
+    EXPECT_EQ(LoggedMessages().size(), 1u);
+}
+
+TEST_F(LegacyRampTest, ARefusalThenASingleMismatchCountsAsAcceptedAgain) {
+    app::State().gammaRangeExpanded = true;
+    fake::RefuseGammaRamps();
+    const os::GammaRamp before = fake::ScreenGammaRamp();
+    Apply(0.9, 0.4);
+    EXPECT_EQ(fake::ScreenGammaRamp(), before) << "a refused ramp leaves the screen as it was";
+    EXPECT_TRUE(app::State().rampRejected);
+    EXPECT_EQ(fake::GammaRampReads(), 0) << "nothing to read back after a refusal";
+
+    fake::RefuseGammaRamps(false);
+    fake::DistortGammaReadBack(0, 3000);
+    Apply(0.8, 0.5);
+    EXPECT_FALSE(app::State().rampRejected);
+    EXPECT_EQ(app::State().rampMismatchStreak, 1);
+    EXPECT_EQ(LoggedMessages(),
+              (std::vector<std::u16string>{
+                  u"Legacy ramp REJECTED (intensity=0.900 brightness=0.400) - Windows range limit (registry expanded - "
+                  u"restart pending?)",
+                  u"Legacy ramp accepted again (intensity=0.800 brightness=0.500)"}));
+}
+
+TEST_F(LegacyRampTest, NoScreenOrNoReadBackCountsAsAcceptedAndEndsTheStreak) {
+    fake::DistortGammaReadBack(32, 9000);
+    Apply(0.5, 0.5);
+    ASSERT_EQ(app::State().rampMismatchStreak, 1);
+    fake::FailScreenDc();
+    Apply(0.5, 0.5);
+    EXPECT_EQ(app::State().rampMismatchStreak, 0);
+    fake::FailScreenDc(false);
+    Apply(0.5, 0.5);
+    fake::FailGammaReadBack();
+    Apply(0.5, 0.5);
+    EXPECT_EQ(app::State().rampMismatchStreak, 0);
+    EXPECT_EQ(app::State().rampsAccepted, 4);
+    EXPECT_FALSE(app::State().rampRejected);
+}
+
+TEST_F(LegacyRampTest, WithTheFilterOffOnlyTheIdentityIsLoadedAndNothingCounted) {
+    Apply(1.0, 0.3);
+    ASSERT_TRUE(app::State().cursorsTinted);
+    app::State().filter.enabled = false;
+    color::ApplyLegacyRamp();
+    EXPECT_EQ(fake::ScreenGammaRamp(), color::IdentityGammaRamp());
+    EXPECT_EQ(app::State().rampsAccepted, 1);
+    EXPECT_EQ(app::State().rampsRejected, 0);
+    EXPECT_FALSE(app::State().cursorsTinted);
+}
+
+TEST_F(LegacyRampTest, CursorsAreTintedWhetherTheRampWasAcceptedOrRefused) {
+    fake::RefuseGammaRamps();
+    Apply(1.0, 0.5);
+    EXPECT_TRUE(app::State().cursorsTinted);
+    EXPECT_TRUE(fake::ReplacedSystemCursor(32512).has_value());
+}
+
+TEST_F(LegacyRampTest, RestoreWithoutAScreenDoesNothingButRestoreTheCursors) {
+    Apply(0.5, 0.5);
+    fake::FailScreenDc();
+    const std::size_t sets = fake::GammaRampSets().size();
+    color::RestoreIdentityRamp();
+    EXPECT_EQ(fake::GammaRampSets().size(), sets);
+    EXPECT_FALSE(app::State().cursorsTinted);
+}
+
+TEST_F(LegacyRampTest, ReadBackCompareLooksAtSixteenEntriesPerChannel) {
+    const os::GammaRamp written = color::BuildGammaRamp({1.0, 0.5, 0.25});
+    for (std::size_t entry = 0; entry < written.size(); ++entry) {
+        os::GammaRamp read = written;
+        read[entry] = static_cast<std::uint16_t>(read[entry] > 30000 ? 0 : 65535);
+        EXPECT_EQ(color::RampReadBackMatches(written, read), entry % 256 % 16 != 0) << entry;
+    }
+}
+
+}  // namespace

@@ -179,6 +179,45 @@ TEST_F(PwmSafeTest, ASlowedLockThatHoldsAgainResumesNormalPolling) {
               0);
 }
 
+TEST_F(PwmSafeTest, APollThatFindsEveryDisplayAtFullLocksQuietlyWithoutResettingTheRetries) {
+    StartWithModeOn();
+    const os::MonitorHandle m = AddMonitor(40, u"\\\\.\\DISPLAY2", true);
+    ASSERT_EQ(Run([&] {
+                  fake::Advance(750 + 9 * 2000);  // the tenth failure: slowed
+                  ASSERT_TRUE(C().retrySlowed);
+                  ASSERT_EQ(C().failedVerifies, 10);
+                  Physical(m).current = 100;  // the user's own buttons, say
+                  const std::size_t sets = fake::DdcCallCount("SetMonitorBrightness");
+                  fake::Advance(30000);
+                  EXPECT_TRUE(C().locked);
+                  EXPECT_EQ(fake::DdcCallCount("SetMonitorBrightness"), sets);
+                  EXPECT_TRUE(C().retrySlowed);
+                  EXPECT_EQ(C().failedVerifies, 10);
+                  EXPECT_TRUE(C().pendingLogged);
+                  EXPECT_EQ(LockStatusLabel(), u"DISPLAY LOCKED AT 100%");
+                  EXPECT_FALSE(Logged(u"PWM-safe: 1 display(s) confirmed locked at 100%"));
+              }),
+              0);
+}
+
+TEST_F(PwmSafeTest, ADisplayChangeWithEveryDisplayGoneWaits) {
+    StartWithModeOn();
+    AddMonitor(40);
+    ASSERT_EQ(Run([&] {
+                  fake::Advance(750);
+                  ASSERT_TRUE(C().locked);
+                  fake::ClearMonitors();
+                  Send(os::WM_DISPLAYCHANGE);
+                  fake::Advance(300);
+                  EXPECT_TRUE(C().modeOn);
+                  EXPECT_FALSE(C().verifyPending);
+                  EXPECT_EQ(LockStatusLabel(), u"WAITING FOR DISPLAY");
+                  EXPECT_EQ(fake::TimerPeriod(app::TIMER_PWM_POLL), 2000u);
+                  AddMonitor(100);
+              }),
+              0);
+}
+
 TEST_F(PwmSafeTest, DriftIsReassertedAtTheNextPollAndAPollWhileHeldSetsNothing) {
     StartWithModeOn();
     const os::MonitorHandle m = AddMonitor(40);

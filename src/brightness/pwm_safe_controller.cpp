@@ -191,7 +191,8 @@ void HandleControllerStart() {
     if (!c.modeOn && !c.snapshots.empty()) {
         // An earlier run ended (killed, crashed) while the displays were held and
         // the mode is off now: give the user's brightness back at once.
-        diag::LogEvent(u"PWM-safe: restoring %d display(s) held by an earlier run", Signed(static_cast<std::uint32_t>(c.snapshots.size())));
+        diag::LogEvent(u"PWM-safe: restoring %d display(s) held by an earlier run",
+                       Signed(static_cast<std::uint32_t>(c.snapshots.size())));
         RestoreSnapshots();
     }
     RefreshLockStatus(false);

@@ -211,6 +211,23 @@ TEST_F(DdcTargetsTest, FailingSetsAndUnpluggedMonitorsReturnFalseAndTheWalkGoesO
     EXPECT_FALSE(SetTargetBrightness(list[1], 100));
 }
 
+TEST_F(DdcTargetsTest, AListingWaitsForEachDeviceAnswerAndNothingElse) {
+    fake::PhysicalMonitorRecord slow = Physical(40);
+    slow.getLatencyMs = 40;
+    slow.capabilitiesLatencyMs = 40;
+    slow.setLatencyMs = 25;
+    AddDisplay(u"\\\\.\\DISPLAY1", {slow});
+    AddDisplay(u"\\\\.\\DISPLAY2", {slow});
+    std::uint64_t before = os::GetTickCount64();
+    const auto list = EnumerateBrightnessTargets();
+    EXPECT_EQ(os::GetTickCount64() - before, 160u);
+    ASSERT_EQ(list.size(), 2u);
+    // A set reads the range again from its own monitor, then writes it.
+    before = os::GetTickCount64();
+    EXPECT_TRUE(SetTargetBrightness(list[1], 100));
+    EXPECT_EQ(os::GetTickCount64() - before, 65u);
+}
+
 TEST_F(DdcTargetsTest, NothingControllableGivesAnEmptyList) {
     AddDisplay(u"\\\\.\\DISPLAY1", {});
     EXPECT_TRUE(EnumerateBrightnessTargets().empty());

@@ -19,6 +19,8 @@
 #include <string>
 #include <vector>
 
+#include "double_files.h"
+
 // The SDK's PHYSICAL_MONITOR, packed as the SDK packs it; its header would declare the exports
 // as imports.
 #pragma pack(push, 1)
@@ -45,25 +47,13 @@ struct Monitor {
   DWORD getMs = 0, capsMs = 0, setMs = 0;
 };
 
-std::wstring Beside(const wchar_t* name) {
-  wchar_t path[MAX_PATH] = {};
-  GetModuleFileNameW(g_self, path, MAX_PATH);
-  std::wstring p = path;
-  return p.substr(0, p.find_last_of(L'\\') + 1) + name;
-}
+std::wstring Beside(const wchar_t* name) { return e2e::BesideModule(g_self, name); }
 
 void Record(const char* format, ...) {
-  char line[512];
-  const int stamp = snprintf(line, sizeof line, "%llu ", static_cast<unsigned long long>(GetTickCount64()));
   va_list args;
   va_start(args, format);
-  vsnprintf(line + stamp, sizeof line - stamp, format, args);
+  e2e::AppendStamped(Beside(L"dxva2.log"), "", format, args);
   va_end(args);
-  if (FILE* f = _wfopen(Beside(L"dxva2.log").c_str(), L"ab")) {
-    fputs(line, f);
-    fputs("\r\n", f);
-    fclose(f);
-  }
 }
 
 std::vector<Monitor> Load() {
@@ -93,16 +83,14 @@ std::vector<Monitor> Load() {
 }
 
 void Save(const std::vector<Monitor>& list) {
-  const std::wstring path = Beside(L"dxva2-monitors.txt");
-  const std::wstring temp = path + L".tmp";
-  FILE* f = _wfopen(temp.c_str(), L"wb");
-  if (!f) return;
+  std::string text;
   for (const Monitor& m : list) {
-    fprintf(f, "%lu %lu %lu%s%s get=%lu caps=%lu set=%lu\n", m.minimum, m.current, m.maximum,
-            m.ignore ? " ignore" : "", m.nocaps ? " nocaps" : "", m.getMs, m.capsMs, m.setMs);
+    char line[128];
+    snprintf(line, sizeof line, "%lu %lu %lu%s%s get=%lu caps=%lu set=%lu\n", m.minimum, m.current, m.maximum,
+             m.ignore ? " ignore" : "", m.nocaps ? " nocaps" : "", m.getMs, m.capsMs, m.setMs);
+    text += line;
   }
-  fclose(f);
-  MoveFileExW(temp.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING);
+  e2e::ReplaceWhole(Beside(L"dxva2-monitors.txt"), text);
 }
 
 // Handles carry their physical index in the low byte; the rest makes each one unique.

@@ -22,32 +22,25 @@
 #include <string>
 #include <vector>
 
+#include "double_files.h"
+
 namespace {
 
 HMODULE g_self;
-std::atomic<long> g_live{0};
+std::atomic<long> g_live{0};  // COM objects alive, the factory's locks included
 
 // WBEMSTATUS values are an enumeration whose failure codes overflow a plain conversion.
-inline HRESULT Hr(unsigned long status) { return static_cast<HRESULT>(status); }  // COM objects alive, the factory's locks included
+inline HRESULT Hr(unsigned long status) { return static_cast<HRESULT>(status); }
 
-std::wstring Beside(const wchar_t* name) {
-  wchar_t path[MAX_PATH] = {};
-  GetModuleFileNameW(g_self, path, MAX_PATH);
-  std::wstring p = path;
-  return p.substr(0, p.find_last_of(L'\\') + 1) + name;
-}
+std::wstring Beside(const wchar_t* name) { return e2e::BesideModule(g_self, name); }
 
 void Record(const char* format, ...) {
-  char line[1024];
-  const int stamp = snprintf(line, sizeof line, "%llu ", static_cast<unsigned long long>(GetTickCount64()));
+  char live[32];
+  snprintf(live, sizeof live, " live=%ld", g_live.load());
   va_list args;
   va_start(args, format);
-  vsnprintf(line + stamp, sizeof line - stamp, format, args);
+  e2e::AppendStamped(Beside(L"wmi.log"), live, format, args);
   va_end(args);
-  if (FILE* f = _wfopen(Beside(L"wmi.log").c_str(), L"ab")) {
-    fprintf(f, "%s live=%ld\r\n", line, g_live.load());
-    fclose(f);
-  }
 }
 
 std::string Narrow(const wchar_t* text) {
@@ -82,13 +75,10 @@ std::vector<Panel> Load() {
 }
 
 void Save(const std::vector<Panel>& list) {
-  const std::wstring path = Beside(L"wmi-panels.txt");
-  const std::wstring temp = path + L".tmp";
-  FILE* f = _wfopen(temp.c_str(), L"wb");
-  if (!f) return;
-  for (const Panel& p : list) fprintf(f, "%u %s%s\n", p.percent, Narrow(p.name.c_str()).c_str(), p.ignore ? " ignore" : "");
-  fclose(f);
-  MoveFileExW(temp.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING);
+  std::string text;
+  for (const Panel& p : list)
+    text += std::to_string(p.percent) + " " + Narrow(p.name.c_str()) + (p.ignore ? " ignore" : "") + "\n";
+  e2e::ReplaceWhole(Beside(L"wmi-panels.txt"), text);
 }
 
 std::wstring PathOf(const std::wstring& name) {

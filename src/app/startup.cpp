@@ -5,6 +5,7 @@
 #include "app/popup.h"
 #include "app/product.h"
 #include "app/tray_icon.h"
+#include "brightness/snapshot_store.h"
 #include "color/cursor_tint.h"
 #include "color/gamma_range.h"
 #include "color/legacy_ramp.h"
@@ -182,6 +183,8 @@ int RunDuskveil(os::ModuleHandle instance, std::u16string_view commandLine) {
     CreateDrawingResources();
 
     persist::LoadSettings();
+    // Before the window's creation starts the PWM-safe controller, which needs them.
+    brightness::LoadSnapshots();
     if (!s.settingsPath.empty()) diag::OpenLogFile(diag::LogPathFromSettingsPath(s.settingsPath));
     LogGammaRange();
     persist::HealAutostartEntry();

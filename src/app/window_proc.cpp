@@ -6,6 +6,7 @@
 #include "app/product.h"
 #include "app/startup.h"
 #include "app/tray_icon.h"
+#include "brightness/pwm_safe_controller.h"
 #include "color/cursor_tint.h"
 #include "color/gamma_range.h"
 #include "color/legacy_ramp.h"
@@ -31,11 +32,13 @@ void OnCreate(os::WindowHandle window) {
     // CreateWindowEx has not returned yet; everything below already needs the handle.
     s.mainWindow = window;
     s.panelPage = PanelPage::MainPage;
+    brightness::HandleControllerStart();
     RepaintStep();
 }
 
 void OnDestroy(os::WindowHandle window) {
     for (std::uintptr_t id : {TIMER_PWM_POLL, TIMER_PWM_VERIFY, TIMER_FOCUS_WATCH}) os::KillTimer(window, id);
+    brightness::RestoreSnapshots();
     FlushPendingSave();
     // Then the restores, in this order: the displays' brightness, the cursors,
     // the gamma ramp (in either mode), the colour effect.
@@ -48,8 +51,13 @@ void OnDestroy(os::WindowHandle window) {
     os::PostQuitMessage(0);
 }
 
-void OnEndSession(std::uintptr_t ending) {
+void OnEndSession(os::WindowHandle window, std::uintptr_t ending) {
     if (ending == 0) return;
+    brightness::RestoreSnapshots();
+    // The session may still run for a while; with the poll alive the displays
+    // would be back at 100 % within two seconds. The saved setting keeps the mode on.
+    os::KillTimer(window, TIMER_PWM_POLL);
+    os::KillTimer(window, TIMER_PWM_VERIFY);
     // Log-off and shut-down never destroy the window, so this is the last chance
     // for the change the user made in the last half second.
     FlushPendingSave();
@@ -67,6 +75,7 @@ void OnDisplaySettled(os::WindowHandle window) {
         if (!s.useLegacyGamma && !s.magInitialized) color::InitMagnification();
         color::ApplyFilter();
     }
+    brightness::HandleDisplaySettled();
     RepaintStep();
 }
 
@@ -82,6 +91,14 @@ void OnTimer(os::WindowHandle window, std::uintptr_t id) {
             break;
         case TIMER_FOCUS_WATCH:
             HandleFocusWatchTimer();
+            break;
+        case TIMER_PWM_POLL:
+            brightness::RefreshLockStatus(true);
+            RepaintStep();
+            break;
+        case TIMER_PWM_VERIFY:
+            brightness::HandleVerifyTimer();
+            RepaintStep();
             break;
         case TIMER_FEEDBACK_EXPIRY:
             os::KillTimer(window, TIMER_FEEDBACK_EXPIRY);
@@ -183,7 +200,7 @@ std::intptr_t WindowProc(os::WindowHandle window, std::uint32_t message, std::ui
             // Every frame covers the whole client area; erasing first would only flash.
             return 1;
         case os::WM_ENDSESSION:
-            OnEndSession(wParam);
+            OnEndSession(window, wParam);
             return 0;
         case os::WM_MOUSEACTIVATE:
             State().popupHadFocus = true;

@@ -34,7 +34,9 @@
 #undef CreateMutex
 #undef CreateWindowEx
 #undef DefWindowProc
+#undef DeleteFile
 #undef DispatchMessage
+#undef EnumDisplayDevices
 #undef EnumDisplaySettings
 #undef FindWindow
 #undef GetFileAttributes
@@ -47,6 +49,7 @@
 #undef LoadIcon
 #undef LoadLibrary
 #undef MessageBox
+#undef MoveFileEx
 #undef PostMessage
 #undef RegCreateKeyEx
 #undef RegDeleteValue

@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "fake_os/fake_diagnostics_state.h"
 #include "fake_os/fake_os.h"
 
 namespace fake::detail {
@@ -226,6 +227,9 @@ struct Machine {
     std::vector<FontCreation> fontCreations;
     std::unordered_map<std::uintptr_t, os::FontSpec> liveFonts;
     std::vector<IconLoad> iconLoads;
+
+    // Support-report answers, calendar date and clipboard.
+    DiagnosticsState diagnostics;
 };
 
 Machine& M();

@@ -1,5 +1,5 @@
 # The two front-door commands: `make run` and `make test`.
-.PHONY: run test deps native-test windows-build windows-test bench clean
+.PHONY: run test deps native-test windows-build windows-test bench dist clean
 
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
@@ -27,6 +27,21 @@ bench: deps
 	cmake --preset bench
 	cmake --build --preset bench -j $(JOBS) --target duskveil_bench
 	build/bench/bench/duskveil_bench --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
+
+# The release a Windows user downloads: Duskveil.exe with the README and the
+# licence in one zip, and the zip's SHA-256 beside it.
+DIST_VERSION := $(shell sed -n 's/.*kVersion\[\] = u"\([^"]*\)".*/\1/p' src/app/product.h)
+DIST_NAME := Duskveil-$(DIST_VERSION)-win64
+DIST_DIR := build/dist
+
+dist: deps windows-build
+	rm -rf $(DIST_DIR)/$(DIST_NAME) $(DIST_DIR)/$(DIST_NAME).zip $(DIST_DIR)/$(DIST_NAME).zip.sha256
+	mkdir -p $(DIST_DIR)/$(DIST_NAME)
+	cp build/windows/Duskveil.exe README.md LICENSE $(DIST_DIR)/$(DIST_NAME)/
+	cd $(DIST_DIR) && TZ=UTC touch -t 202601010000 $(DIST_NAME) $(DIST_NAME)/* && zip -X -q -r $(DIST_NAME).zip $(DIST_NAME)
+	cd $(DIST_DIR) && sha256sum $(DIST_NAME).zip > $(DIST_NAME).zip.sha256
+	@echo "$(DIST_DIR)/$(DIST_NAME).zip"
+	@cat $(DIST_DIR)/$(DIST_NAME).zip.sha256
 
 clean:
 	rm -rf build

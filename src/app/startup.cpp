@@ -4,6 +4,7 @@
 #include "app/messages.h"
 #include "app/product.h"
 #include "app/tray_icon.h"
+#include "brightness/snapshot_store.h"
 #include "color/gamma_range.h"
 #include "diag/event_log.h"
 #include "diag/system_probes.h"
@@ -176,6 +177,8 @@ int RunDuskveil(os::ModuleHandle instance, std::u16string_view commandLine) {
     CreateDrawingResources();
 
     persist::LoadSettings();
+    // Before the window's creation starts the PWM-safe controller, which needs them.
+    brightness::LoadSnapshots();
     if (!s.settingsPath.empty()) diag::OpenLogFile(diag::LogPathFromSettingsPath(s.settingsPath));
     LogGammaRange();
     persist::HealAutostartEntry();

@@ -5,6 +5,7 @@
 #include "app/product.h"
 #include "app/startup.h"
 #include "app/tray_icon.h"
+#include "brightness/pwm_safe_controller.h"
 #include "diag/format.h"
 #include "os/gdi.h"
 #include "os/system.h"
@@ -23,11 +24,13 @@ void OnCreate(os::WindowHandle window) {
     // CreateWindowEx has not returned yet; everything below already needs the handle.
     s.mainWindow = window;
     s.panelPage = PanelPage::MainPage;
+    brightness::HandleControllerStart();
     RepaintStep();
 }
 
 void OnDestroy(os::WindowHandle window) {
     for (std::uintptr_t id : {TIMER_PWM_POLL, TIMER_PWM_VERIFY, TIMER_FOCUS_WATCH}) os::KillTimer(window, id);
+    brightness::RestoreSnapshots();
     FlushPendingSave();
     DeleteTrayIcon();
     DeleteDrawingResources();
@@ -35,8 +38,13 @@ void OnDestroy(os::WindowHandle window) {
     os::PostQuitMessage(0);
 }
 
-void OnEndSession(std::uintptr_t ending) {
+void OnEndSession(os::WindowHandle window, std::uintptr_t ending) {
     if (ending == 0) return;
+    brightness::RestoreSnapshots();
+    // The session may still run for a while; with the poll alive the displays
+    // would be back at 100 % within two seconds. The saved setting keeps the mode on.
+    os::KillTimer(window, TIMER_PWM_POLL);
+    os::KillTimer(window, TIMER_PWM_VERIFY);
     // Log-off and shut-down never destroy the window, so this is the last chance
     // for the change the user made in the last half second.
     FlushPendingSave();
@@ -44,6 +52,7 @@ void OnEndSession(std::uintptr_t ending) {
 
 void OnDisplaySettled(os::WindowHandle window) {
     os::KillTimer(window, TIMER_DISPLAY_SETTLE);
+    brightness::HandleDisplaySettled();
     RepaintStep();
 }
 
@@ -56,6 +65,14 @@ void OnTimer(os::WindowHandle window, std::uintptr_t id) {
             break;
         case TIMER_DISPLAY_SETTLE:
             OnDisplaySettled(window);
+            break;
+        case TIMER_PWM_POLL:
+            brightness::RefreshLockStatus(true);
+            RepaintStep();
+            break;
+        case TIMER_PWM_VERIFY:
+            brightness::HandleVerifyTimer();
+            RepaintStep();
             break;
         case TIMER_FEEDBACK_EXPIRY:
             os::KillTimer(window, TIMER_FEEDBACK_EXPIRY);
@@ -137,7 +154,7 @@ std::intptr_t WindowProc(os::WindowHandle window, std::uint32_t message, std::ui
         case os::WM_ERASEBKGND:
             return 1;
         case os::WM_ENDSESSION:
-            OnEndSession(wParam);
+            OnEndSession(window, wParam);
             return 0;
         case os::WM_MOUSEACTIVATE:
             State().popupHadFocus = true;

@@ -41,5 +41,7 @@ std::u16string GetPrivateProfileString(std::u16string_view section, std::u16stri
                                        std::u16string_view path);
 bool WritePrivateProfileString(std::u16string_view section, std::u16string_view key, std::u16string_view value,
                                std::u16string_view path);
+// WritePrivateProfileString(section, NULL, NULL, path): the section and all its keys go.
+bool DeletePrivateProfileSection(std::u16string_view section, std::u16string_view path);
 
 }  // namespace os

@@ -81,6 +81,28 @@ inline constexpr std::uint32_t COINIT_DISABLE_OLE1DDE = 0x4;
 inline constexpr std::uint32_t RPC_C_AUTHN_LEVEL_DEFAULT = 0;
 inline constexpr std::uint32_t RPC_C_IMP_LEVEL_IMPERSONATE = 3;
 inline constexpr std::uint32_t EOAC_NONE = 0;
+inline constexpr std::uint32_t RPC_C_AUTHN_WINNT = 10;
+inline constexpr std::uint32_t RPC_C_AUTHZ_NONE = 0;
+inline constexpr std::uint32_t RPC_C_AUTHN_LEVEL_CALL = 3;
+
+// WMI and variants.
+inline constexpr std::int32_t WBEM_FLAG_RETURN_IMMEDIATELY = 0x10;
+inline constexpr std::int32_t WBEM_FLAG_FORWARD_ONLY = 0x20;
+inline constexpr std::int32_t WBEM_S_FALSE = 1;
+inline constexpr std::int32_t WBEM_S_TIMEDOUT = 0x40004;
+inline constexpr std::uint16_t VT_EMPTY = 0;
+inline constexpr std::uint16_t VT_NULL = 1;
+inline constexpr std::uint16_t VT_I2 = 2;
+inline constexpr std::uint16_t VT_I4 = 3;
+inline constexpr std::uint16_t VT_R8 = 5;
+inline constexpr std::uint16_t VT_BSTR = 8;
+inline constexpr std::uint16_t VT_BOOL = 11;
+inline constexpr std::uint16_t VT_I1 = 16;
+inline constexpr std::uint16_t VT_UI1 = 17;
+inline constexpr std::uint16_t VT_UI2 = 18;
+inline constexpr std::uint16_t VT_UI4 = 19;
+inline constexpr std::uint16_t VT_I8 = 20;
+inline constexpr std::uint16_t VT_UI8 = 21;
 
 // HRESULTs and Win32 error codes.
 inline constexpr std::int32_t S_OK = 0;

@@ -96,4 +96,8 @@ bool WritePrivateProfileString(std::u16string_view section, std::u16string_view 
                                         ToWide(path).c_str()) != FALSE;
 }
 
+bool DeletePrivateProfileSection(std::u16string_view section, std::u16string_view path) {
+    return ::WritePrivateProfileStringW(ToWide(section).c_str(), nullptr, nullptr, ToWide(path).c_str()) != FALSE;
+}
+
 }  // namespace os

@@ -27,6 +27,7 @@
 #include <physicalmonitorenumerationapi.h>
 #include <shellapi.h>
 #include <shlobj.h>
+#include <wbemidl.h>
 
 #undef AppendMenu
 #undef CreateDirectory

@@ -544,6 +544,42 @@ int CmdWaitExit(wchar_t** a) {
   return kOk;
 }
 
+// Ends a process the way a crash or Task Manager does: no message reaches its windows.
+int CmdTerminate(wchar_t** a) {
+  long long pid;
+  if (!ParseNumber(a[0], pid)) return kUsage;
+  Handle process;
+  process.h = OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, static_cast<DWORD>(pid));
+  if (!process.h) { Err(L"no process " + std::wstring(a[0])); return kNotFound; }
+  if (!TerminateProcess(process.h, 9)) { Err(L"TerminateProcess failed"); return kFailed; }
+  WaitForSingleObject(process.h, 10000);
+  return kOk;
+}
+
+// How long the window's thread kept the caller waiting: sends WM_NULL again and again for the
+// given time and prints the longest round trip in milliseconds.
+int CmdLongestHold(wchar_t** a) {
+  DWORD duration;
+  if (!ParseTimeout(a[2], duration)) return kUsage;
+  HWND w = FindTarget(a[0], a[1]);
+  if (!w) { Err(L"window not found"); return kNotFound; }
+  LARGE_INTEGER frequency, start, now;
+  QueryPerformanceFrequency(&frequency);
+  const ULONGLONG end = GetTickCount64() + duration;
+  double longest = 0;
+  while (GetTickCount64() < end) {
+    DWORD_PTR result = 0;
+    QueryPerformanceCounter(&start);
+    if (!SendMessageTimeoutW(w, WM_NULL, 0, 0, SMTO_NORMAL, 10000, &result)) { Err(L"no answer"); return kFailed; }
+    QueryPerformanceCounter(&now);
+    const double ms = static_cast<double>(now.QuadPart - start.QuadPart) * 1000.0 / static_cast<double>(frequency.QuadPart);
+    if (ms > longest) longest = ms;
+    Sleep(1);
+  }
+  Out(std::to_wstring(static_cast<long long>(longest + 0.5)));
+  return kOk;
+}
+
 int CmdAppData(wchar_t**) {
   wchar_t path[MAX_PATH] = {};
   if (FAILED(SHGetFolderPathW(nullptr, CSIDL_APPDATA, nullptr, SHGFP_TYPE_CURRENT, path))) return kFailed;
@@ -716,6 +752,9 @@ const Command kCommands[] = {
      NoExtra<CmdClickClient>},
     {L"file-version", 1, 0, "file-version <path>                     prints the version resource's values",
      NoExtra<CmdFileVersion>},
+    {L"terminate", 1, 0, "terminate <pid>                         ends the process at once", NoExtra<CmdTerminate>},
+    {L"longest-hold", 3, 0, "longest-hold <class> <title|*> <ms>    prints the longest WM_NULL round trip in ms",
+     NoExtra<CmdLongestHold>},
     {L"appdata", 0, 0, "appdata                                 prints the roaming application-data folder",
      NoExtra<CmdAppData>},
 };

@@ -29,6 +29,11 @@ fail() {
     printf -- '--- settings.ini ---\n' >&2
     tr -d '\r' <"$INI" >&2
   fi
+  local dxlog="$WINEPREFIX/drive_c/Program Files/Duskveil/dxva2.log"
+  if [[ -f $dxlog ]]; then
+    printf -- '--- dxva2.log (last 40 lines) ---\n' >&2
+    tr -d '\r' <"$dxlog" | tail -n 40 >&2
+  fi
   if [[ -f $MAGLOG ]]; then
     printf -- '--- magnification.log ---\n' >&2
     tr -d '\r' <"$MAGLOG" >&2

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "fake_os/fake_diagnostics_state.h"
+#include "fake_os/fake_brightness_state.h"
 #include "fake_os/fake_os.h"
 
 namespace fake::detail {
@@ -153,6 +154,7 @@ struct Machine {
     std::size_t monitorFromPointCalls = 0;
     // Open physical-monitor handles -> (display monitor, index in its list).
     std::unordered_map<std::uintptr_t, std::pair<std::uintptr_t, std::size_t>> physicalHandles;
+    BrightnessDevices brightnessDevices;  // WMI panels, DDC/CI call counts
 
     // Message boxes and menus.
     std::vector<MessageBoxCall> messageBoxes;

@@ -62,6 +62,18 @@ MonitorRecord* FindMonitor(os::MonitorHandle monitor) {
 }
 
 const std::vector<MonitorRecord>& Monitors() { return M().monitors; }
+
+std::size_t DdcCallCount(std::string_view operation) {
+    const auto& calls = M().brightnessDevices.ddcCalls;
+    const auto it = calls.find(operation);
+    return it == calls.end() ? 0 : it->second;
+}
+
+std::size_t DdcCallCount() {
+    std::size_t total = 0;
+    for (const auto& [name, count] : M().brightnessDevices.ddcCalls) total += count;
+    return total;
+}
 std::size_t MonitorFromPointCalls() { return M().monitorFromPointCalls; }
 
 PhysicalMonitorRecord* FindPhysicalMonitor(os::PhysicalMonitorHandle monitor) {
@@ -120,7 +132,13 @@ bool EnumDisplaySettingsCurrent(std::u16string_view deviceName, DisplayMode& mod
     return false;
 }
 
+namespace {
+void CountDdc(const char* operation) { ++fake::detail::M().brightnessDevices.ddcCalls[operation]; }
+void Wait(std::uint32_t milliseconds) { fake::detail::M().tick += milliseconds; }
+}  // namespace
+
 bool GetNumberOfPhysicalMonitorsFromHMONITOR(MonitorHandle monitor, std::uint32_t& count) {
+    CountDdc("GetNumberOfPhysicalMonitorsFromHMONITOR");
     const fake::MonitorRecord* r = fake::FindMonitor(monitor);
     if (r == nullptr || r->countFails) return false;
     count = r->reportedCount ? *r->reportedCount : static_cast<std::uint32_t>(r->physical.size());
@@ -128,6 +146,7 @@ bool GetNumberOfPhysicalMonitorsFromHMONITOR(MonitorHandle monitor, std::uint32_
 }
 
 bool GetPhysicalMonitorsFromHMONITOR(MonitorHandle monitor, std::span<PhysicalMonitor> monitors) {
+    CountDdc("GetPhysicalMonitorsFromHMONITOR");
     const fake::MonitorRecord* r = fake::FindMonitor(monitor);
     // The driver fills exactly as many as it has; asking for another number fails.
     if (r == nullptr || r->listFails || monitors.size() != r->physical.size()) return false;
@@ -141,6 +160,7 @@ bool GetPhysicalMonitorsFromHMONITOR(MonitorHandle monitor, std::span<PhysicalMo
 }
 
 bool DestroyPhysicalMonitors(std::span<const PhysicalMonitor> monitors) {
+    CountDdc("DestroyPhysicalMonitors");
     bool ok = true;
     for (const PhysicalMonitor& p : monitors) {
         ok = fake::detail::Release(fake::HandleKind::PhysicalMonitor, p.handle.value, "DestroyPhysicalMonitors") && ok;
@@ -162,7 +182,9 @@ fake::PhysicalMonitorRecord* Physical(PhysicalMonitorHandle monitor, const char*
 
 bool GetMonitorCapabilities(PhysicalMonitorHandle monitor, std::uint32_t& capabilities,
                             std::uint32_t& colorTemperatures) {
+    CountDdc("GetMonitorCapabilities");
     const fake::PhysicalMonitorRecord* p = Physical(monitor, "GetMonitorCapabilities");
+    if (p != nullptr) Wait(p->capabilitiesLatencyMs);
     if (p == nullptr || p->capabilitiesFail) return false;
     capabilities = p->capabilities;
     colorTemperatures = 0;
@@ -171,7 +193,9 @@ bool GetMonitorCapabilities(PhysicalMonitorHandle monitor, std::uint32_t& capabi
 
 bool GetMonitorBrightness(PhysicalMonitorHandle monitor, std::uint32_t& minimum, std::uint32_t& current,
                           std::uint32_t& maximum) {
+    CountDdc("GetMonitorBrightness");
     const fake::PhysicalMonitorRecord* p = Physical(monitor, "GetMonitorBrightness");
+    if (p != nullptr) Wait(p->getLatencyMs);
     if (p == nullptr || p->readFails) return false;
     minimum = p->minimum;
     current = p->current;
@@ -180,7 +204,9 @@ bool GetMonitorBrightness(PhysicalMonitorHandle monitor, std::uint32_t& minimum,
 }
 
 bool SetMonitorBrightness(PhysicalMonitorHandle monitor, std::uint32_t level) {
+    CountDdc("SetMonitorBrightness");
     fake::PhysicalMonitorRecord* p = Physical(monitor, "SetMonitorBrightness");
+    if (p != nullptr) Wait(p->setLatencyMs);
     if (p == nullptr || p->setFails) return false;
     p->levelsSet.push_back(level);
     if (!p->ignoresSets) p->current = level;

@@ -215,6 +215,10 @@ struct PhysicalMonitorRecord {
     bool setFails = false;     // SetMonitorBrightness fails
     bool ignoresSets = false;  // SetMonitorBrightness succeeds and changes nothing
     std::vector<std::uint32_t> levelsSet;  // every successful SetMonitorBrightness
+    // Time each call takes on the simulated clock (DDC/CI is slow: tens of ms).
+    std::uint32_t capabilitiesLatencyMs = 0;
+    std::uint32_t getLatencyMs = 0;
+    std::uint32_t setLatencyMs = 0;
 };
 struct MonitorRecord {
     os::MonitorHandle handle;  // given by AddMonitor
@@ -242,6 +246,10 @@ const std::vector<MonitorRecord>& Monitors();
 std::size_t MonitorFromPointCalls();
 // The physical monitor behind a live handle, null once destroyed.
 PhysicalMonitorRecord* FindPhysicalMonitor(os::PhysicalMonitorHandle monitor);
+// How often a dxva2 call was made ("GetMonitorBrightness", "SetMonitorBrightness",
+// "GetMonitorCapabilities", "GetPhysicalMonitorsFromHMONITOR", ...), and all of them.
+std::size_t DdcCallCount(std::string_view operation);
+std::size_t DdcCallCount();
 
 // ---- Message boxes --------------------------------------------------------
 struct MessageBoxCall {

@@ -200,4 +200,26 @@ bool WritePrivateProfileString(std::u16string_view section, std::u16string_view 
     return true;
 }
 
+bool DeletePrivateProfileSection(std::u16string_view section, std::u16string_view path) {
+    auto& m = M();
+    const std::u16string pathKey = fake::detail::PathKey(path);
+    if (pathKey.empty() || m.refusedOpens.count(pathKey) != 0 || m.unwritable.count(pathKey) != 0) return false;
+    const auto node = fake::detail::FindNode(path);
+    if (!node) return true;  // nothing to remove
+    if (node->directory) return false;
+    Profile profile = Parse(node->bytes);
+    auto& lines = profile.lines;
+    // Every section of that name goes, from its header up to the next header.
+    bool inside = false;
+    std::vector<Line> kept;
+    for (Line& line : lines) {
+        std::u16string name;
+        if (SectionName(line.text, name)) inside = fake::detail::SameText(name, section);
+        if (!inside) kept.push_back(std::move(line));
+    }
+    lines = std::move(kept);
+    node->bytes = Serialise(profile);
+    return true;
+}
+
 }  // namespace os

@@ -1,0 +1,77 @@
+#include "brightness/snapshot_store.h"
+
+#include "app/app_state.h"
+#include "diag/format.h"
+#include "os/registry.h"
+#include "persist/settings_file.h"
+
+namespace brightness {
+
+namespace {
+
+// More entries than displays anyone has; a damaged count is not looped over.
+constexpr std::uint32_t kMostEntries = 64;
+constexpr std::uint32_t kNameChars = 1024;
+constexpr std::uint32_t kNumberChars = 32;
+
+bool AllDigits(std::u16string_view text) {
+    if (text.empty()) return false;
+    for (const char16_t c : text)
+        if (c < u'0' || c > u'9') return false;
+    return true;
+}
+
+// The percentage first, the name second, the count last: an entry without its
+// name, or beyond the count, is one whose write was cut short.
+void WriteEntry(const std::u16string& path, std::uint32_t index, std::u16string_view name, std::uint32_t percent) {
+    os::WritePrivateProfileString(kSnapshotSection, diag::Format(u"Percent%u", index), diag::Format(u"%u", percent),
+                                  path);
+    os::WritePrivateProfileString(kSnapshotSection, diag::Format(u"Name%u", index), name, path);
+    os::WritePrivateProfileString(kSnapshotSection, u"Count", diag::Format(u"%u", index + 1), path);
+}
+
+}  // namespace
+
+void LoadSnapshots() {
+    app::AppState& s = app::State();
+    if (s.settingsPath.empty()) return;
+    const std::u16string& path = s.settingsPath;
+    const std::uint32_t count = os::GetPrivateProfileInt(kSnapshotSection, u"Count", 0, path);
+    const std::u16string countText = os::GetPrivateProfileString(kSnapshotSection, u"Count", u"", kNumberChars, path);
+    bool damaged = !countText.empty() && (!AllDigits(countText) || count > kMostEntries);
+    const std::uint32_t entries = count > kMostEntries ? kMostEntries : count;
+    for (std::uint32_t i = 0; i < entries; ++i) {
+        const std::u16string name =
+            os::GetPrivateProfileString(kSnapshotSection, diag::Format(u"Name%u", i), u"", kNameChars, path);
+        const std::u16string percent =
+            os::GetPrivateProfileString(kSnapshotSection, diag::Format(u"Percent%u", i), u"", kNumberChars, path);
+        // Without a readable percentage the entry tells nothing safe to restore.
+        if (name.empty() || !AllDigits(percent)) {
+            damaged = true;
+            continue;
+        }
+        const std::uint64_t value = persist::ParseUnsignedDecimal(percent);
+        if (!s.pwmSafe.snapshots.emplace(name, static_cast<std::uint32_t>(value > 100 ? 100 : value)).second)
+            damaged = true;
+    }
+    if (!damaged) return;
+    ForgetSavedSnapshots();
+    std::uint32_t i = 0;
+    for (const auto& [name, percent] : s.pwmSafe.snapshots) WriteEntry(path, i++, name, percent);
+}
+
+void AppendSnapshot(std::u16string_view name, std::uint32_t percent) {
+    const app::AppState& s = app::State();
+    if (s.settingsPath.empty()) return;
+    std::uint32_t index = os::GetPrivateProfileInt(kSnapshotSection, u"Count", 0, s.settingsPath);
+    if (index >= kMostEntries) index = kMostEntries - 1;  // keeps the newest where a load still finds it
+    WriteEntry(s.settingsPath, index, name, percent);
+}
+
+void ForgetSavedSnapshots() {
+    const app::AppState& s = app::State();
+    if (s.settingsPath.empty()) return;
+    os::DeletePrivateProfileSection(kSnapshotSection, s.settingsPath);
+}
+
+}  // namespace brightness

@@ -1,0 +1,183 @@
+# Display brightness and PWM-safe mode, with DDC/CI monitors played by the dxva2.dll double.
+
+PROGDIR="$WINEPREFIX/drive_c/Program Files/Duskveil"
+DXLOG=$PROGDIR/dxva2.log
+DXSTATE=$PROGDIR/dxva2-monitors.txt
+MONITOR0='DXVA2:\\.\DISPLAY1#0'
+
+# ---- helpers ----
+
+# Puts the double beside the exe with these physical monitors ("<min> <current> <max> [flags]").
+use_dxva2() {
+  cp "$E2E_TOOLS/dxva2.dll" "$PROGDIR/"
+  set_monitors "$@"
+}
+
+set_monitors() {  # lines...; none unplugs every monitor
+  if (($# == 0)); then
+    : >"$DXSTATE.new"
+  else
+    printf '%s\n' "$@" >"$DXSTATE.new"
+  fi
+  mv "$DXSTATE.new" "$DXSTATE"
+}
+
+monitor_level() { awk -v n="$(($1 + 1))" 'NR == n { print $2 }' "$DXSTATE"; }
+
+wait_level() {  # index level timeout-s
+  local deadline=$((SECONDS + $3))
+  while [[ $(monitor_level "$1") != "$2" ]]; do
+    ((SECONDS < deadline)) || fail "monitor $1 is at $(monitor_level "$1"), expected $2"
+    sleep 0.1
+  done
+}
+
+dx_count() { [[ -f $DXLOG ]] && tr -d '\r' <"$DXLOG" | grep -c -- "$1" || true; }
+
+# Every physical-monitor handle the program obtained was destroyed, once, and no call got a
+# handle it did not own.
+expect_handles_balanced() {
+  [[ -f $DXLOG ]] || fail "the dxva2 double was never called"
+  local opened destroyed
+  opened=$(tr -d '\r' <"$DXLOG" | awk '/GetPhysicalMonitorsFromHMONITOR [0-9]+ ->/ { n += NF - 4 } END { print n + 0 }')
+  destroyed=$(tr -d '\r' <"$DXLOG" | awk '/ DestroyPhysicalMonitors / { n += NF - 3 } / DestroyPhysicalMonitor / { n++ } END { print n + 0 }')
+  ((opened > 0)) || fail "no physical monitor was ever opened"
+  expect_eq "$destroyed" "$opened" "physical monitors destroyed vs opened"
+  expect_eq "$(dx_count BAD)" 0 "calls with a handle not open"
+}
+
+start_locked() {  # waits until the lock is confirmed once
+  start_app
+  wait_main_window
+  wait_log_count "PWM-safe: 1 display(s) confirmed locked at 100%" 1 20
+}
+
+# ---- scenarios ----
+
+scenario_pwm_safe_lock_and_restore() {
+  write_ini "[Settings]" "PWMSafeMode=1"
+  use_dxva2 "0 40 100"
+  start_locked
+  step "the monitor at 40 was found, recorded and driven to 100"
+  expect_log_has "PWM-safe restored from settings: 1 target(s) visible at startup"
+  expect_log_has "PWM-safe targets: 1 controllable (was 0)"
+  expect_eq "$(monitor_level 0)" 100 "level while locked"
+  step "the recorded brightness is in settings.ini while the lock holds"
+  expect_ini PWMSafeSnapshots Count 1
+  expect_ini PWMSafeSnapshots Name0 "$MONITOR0"
+  expect_ini PWMSafeSnapshots Percent0 40
+  step "Quit puts 40 back and keeps the mode on"
+  quit_app 1
+  expect_eq "$(monitor_level 0)" 40 "level after Quit"
+  expect_ini Settings PWMSafeMode 1
+  [[ -z $(ini_get PWMSafeSnapshots Count) ]] || fail "the snapshot section outlived the restore"
+  expect_handles_balanced
+}
+
+scenario_pwm_safe_drift_reasserted() {
+  write_ini "[Settings]" "PWMSafeMode=1"
+  use_dxva2 "0 40 100"
+  start_locked
+  step "the monitor drifts to 30; the next poll drives it back to 100"
+  set_monitors "0 30 100"
+  wait_level 0 100 5
+  wait_log_count "PWM-safe: 1 display(s) confirmed locked at 100%" 2 5
+  step "Quit gives back the brightness the user had, not the drifted one"
+  quit_app 1
+  expect_eq "$(monitor_level 0)" 40 "level after Quit"
+  expect_handles_balanced
+}
+
+scenario_pwm_safe_waits_for_a_display() {
+  write_ini "[Settings]" "PWMSafeMode=1"
+  use_dxva2
+  start_app
+  wait_main_window
+  wait_log_count "PWM-safe restored from settings: 0 target(s) visible at startup (none yet - will re-probe via poll)" 1 20
+  step "a monitor plugged in is found by the poll and locked"
+  set_monitors "0 55 100"
+  wait_log_count "PWM-safe targets: 1 controllable (was 0)" 1 10
+  wait_log_count "PWM-safe: 1 display(s) confirmed locked at 100%" 1 10
+  expect_eq "$(monitor_level 0)" 100 "level while locked"
+  quit_app 1
+  expect_eq "$(monitor_level 0)" 55 "level after Quit"
+  expect_handles_balanced
+}
+
+scenario_pwm_safe_ignored_sets_slow_down() {
+  write_ini "[Settings]" "PWMSafeMode=1"
+  use_dxva2 "0 40 100 ignore"
+  start_app
+  wait_main_window
+  step "a monitor that ignores every set: one lock-pending line"
+  wait_log_count "PWM-safe: lock pending (0 of 1 at 100%) - poll will re-assert" 1 10
+  step "the tenth failed verification slows the retries"
+  wait_log_count "PWM-safe: display will not hold 100% after 10 attempts - slowing retries to 30s" 1 40
+  expect_eq "$(log_lines | grep -cF 'PWM-safe: lock pending')" 1 "lock-pending lines"
+  step "a display change resets the pace"
+  drv post "$CLASS" "$TITLE" 0x007E 32 0 || fail "could not post WM_DISPLAYCHANGE"
+  wait_log_count "PWM-safe: display change - retry pace reset" 1 10
+  quit_app 1
+  expect_eq "$(tr -d '\r' <"$DXLOG" | grep 'SetMonitorBrightness' | tail -n 1 | awk '{ print $4 }')" 40 \
+    "last level written"
+  expect_ini Settings PWMSafeMode 1
+  expect_handles_balanced
+}
+
+scenario_pwm_safe_end_session() {
+  write_ini "[Settings]" "PWMSafeMode=1"
+  use_dxva2 "0 40 100"
+  start_locked
+  step "log-off while locked puts the recorded value back"
+  timeout 30 wineboot --end-session >/dev/null 2>&1 || true
+  wait_level 0 40 10
+  wait_app 1 20
+  expect_ini Settings PWMSafeMode 1
+  expect_handles_balanced
+}
+
+scenario_pwm_safe_killed_then_restarted() {
+  write_ini "[Settings]" "PWMSafeMode=1"
+  use_dxva2 "0 40 100"
+  start_locked
+  step "the program is killed while the monitor is held at 100"
+  drv terminate "$(drv window-pid "$CLASS" "$TITLE")" || fail "could not end Duskveil.exe"
+  wait_app 1 20
+  expect_eq "$(monitor_level 0)" 100 "level after the kill"
+  step "the next run keeps the recorded 40 and gives it back at Quit"
+  start_app
+  wait_main_window
+  wait_log_count "PWM-safe: 1 display(s) confirmed locked at 100%" 2 20
+  expect_ini PWMSafeSnapshots Percent0 40
+  quit_app 2
+  expect_eq "$(monitor_level 0)" 40 "level after the second run's Quit"
+  expect_handles_balanced
+}
+
+# Figures for the record: how long one poll holds the window procedure with DDC/CI latencies
+# (get 40 ms, capabilities 40 ms, two monitors), and how long the restore at Quit takes.
+scenario_pwm_safe_timings() {
+  write_ini "[Settings]" "PWMSafeMode=1"
+  use_dxva2 "0 40 100 get=40 caps=40" "0 60 100 get=40 caps=40"
+  start_app
+  wait_main_window
+  wait_log_count "PWM-safe: 2 display(s) confirmed locked at 100%" 1 20
+  step "the longest time the window answered nothing, over two polls"
+  local hold
+  hold=$(drv longest-hold "$CLASS" "$TITLE" 4500) || fail "the window did not answer"
+  printf '   longest hold: %s ms (device latencies per poll: 160 ms)\n' "$hold"
+  ((hold >= 150)) || fail "a poll held the window only $hold ms: the latencies were not played"
+  ((hold < 1000)) || fail "a poll held the window $hold ms"
+  step "the restore at Quit"
+  local before start_ms
+  before=$(wc -l <"$DXLOG")
+  start_ms=$(date +%s%3N)
+  quit_app 1
+  printf '   Quit to exit: %s ms\n' "$(($(date +%s%3N) - start_ms))"
+  local first last
+  first=$(tail -n +"$((before + 1))" "$DXLOG" | head -n 1 | awk '{ print $1 }')
+  last=$(tail -n +"$((before + 1))" "$DXLOG" | grep SetMonitorBrightness | tail -n 1 | awk '{ print $1 }')
+  printf '   restore of two monitors: %s ms of device calls\n' "$((last - first))"
+  expect_eq "$(monitor_level 0) $(monitor_level 1)" "40 60" "levels after Quit"
+  expect_handles_balanced
+}

@@ -189,20 +189,14 @@ scenario_support_copy_registry_values() {
   quit_app 2
 }
 
-# Needs the dxva2 double of the brightness work, beside the exe, answering for one monitor with
-# brightness capability at level 70 of 0..100 (adapt install_dxva2_double to its interface).
-install_dxva2_double() {
-  [[ -f $E2E_TOOLS/dxva2.dll ]] || fail "no dxva2 double in $E2E_TOOLS"
-  cp "$E2E_TOOLS/dxva2.dll" "$WINEPREFIX/drive_c/Program Files/Duskveil/"
-}
-
+# use_dxva2 (scenarios_brightness.sh) puts the dxva2 double beside the exe with one DDC/CI monitor.
 scenario_support_copy_monitor_lines() {
-  install_dxva2_double
+  use_dxva2 "10 70 90"
   copy_report_of_new_start "$E2E_RUN/report.txt"
   step "the monitor's capabilities and brightness"
+  expect_report_has "$E2E_RUN/report.txt" '[0] E2E Monitor 0  (PRIMARY)'
   expect_report_has "$E2E_RUN/report.txt" '    DDC/CI bright: supported'
-  tr -d '\r' <"$E2E_RUN/report.txt" | grep -qE '^    HW brightness: [0-9]+ \(range [0-9]+\.\.[0-9]+\)$' ||
-    fail "the report lacks the HW brightness line"
+  expect_report_has "$E2E_RUN/report.txt" '    HW brightness: 70 (range 10..90)'
   quit_app 1
 }
 

@@ -556,6 +556,23 @@ TEST_F(SupportBundleTest, ZeroCharactersInTheLogNeverCutTheReport) {
     EXPECT_EQ(LineStarting(text, u"[12:00:00.000] monitor"), u"[12:00:00.000] monitor DELL");
 }
 
+TEST_F(SupportBundleTest, EmptyOrMissingLogFileGivesNoPersistedBlock) {
+    fake::MakeDirectory(kFolder);
+    diag::OpenLogFile(kLogPath);
+    for (const char* state : {"empty", "missing"}) {
+        SCOPED_TRACE(state);
+        if (std::string_view(state) == "empty") fake::WriteFile(kLogPath, "");
+        else fake::RemovePath(kLogPath);
+        const std::vector<std::u16string> lines = Lines(diag::BuildSupportBundle());
+        EXPECT_EQ(Find(lines, u"=== PERSISTED LOG"), std::u16string::npos);
+        EXPECT_EQ(Find(lines, u"    sessions are visible"), std::u16string::npos);
+        ASSERT_GE(lines.size(), 3u);
+        EXPECT_EQ(lines[lines.size() - 3], u"=== EVENT LOG (most recent 0, oldest first) ===");
+        EXPECT_EQ(lines[lines.size() - 2], u"");
+        EXPECT_EQ(lines.back(), u"=== END DIAGNOSTICS ===");
+    }
+}
+
 TEST_F(SupportBundleTest, HugeAndInvalidPersistedLinesStayBounded) {
     fake::MakeDirectory(kFolder);
     std::string file = std::string(100000, 'x') + "\xFF\xC3\r\n" + "tail\r\n";

@@ -663,30 +663,6 @@ int CmdClipboardHold(wchar_t** a) {
   return kOk;
 }
 
-// ---- real input ----
-
-// A left click through SendInput at a point of the window's client area, in device pixels.
-int CmdClickClient(wchar_t** a) {
-  long long x, y;
-  if (!ParseNumber(a[2], x) || !ParseNumber(a[3], y)) return kUsage;
-  HWND w = FindTarget(a[0], a[1]);
-  if (!w) { Err(L"window not found"); return kNotFound; }
-  POINT p{static_cast<LONG>(x), static_cast<LONG>(y)};
-  if (!ClientToScreen(w, &p)) return kFailed;
-  const int width = GetSystemMetrics(SM_CXSCREEN), height = GetSystemMetrics(SM_CYSCREEN);
-  if (width <= 0 || height <= 0) return kFailed;
-  INPUT in[3] = {};
-  for (INPUT& i : in) i.type = INPUT_MOUSE;
-  // (x * 65536 + w - 1) / w lands on the pixel itself; rounding to nearest can miss by one.
-  in[0].mi.dx = static_cast<LONG>((static_cast<long long>(p.x) * 65536 + width - 1) / width);
-  in[0].mi.dy = static_cast<LONG>((static_cast<long long>(p.y) * 65536 + height - 1) / height);
-  in[0].mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
-  in[1].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
-  in[2].mi.dwFlags = MOUSEEVENTF_LEFTUP;
-  if (SendInput(3, in, sizeof(INPUT)) != 3) { Err(L"SendInput failed"); return kFailed; }
-  return kOk;
-}
-
 // ---- the executable's version resource ----
 
 int CmdFileVersion(wchar_t** a) {
@@ -748,8 +724,6 @@ const Command kCommands[] = {
     {L"clipboard-set", 1, 0, "clipboard-set <text>", NoExtra<CmdClipboardSet>},
     {L"clipboard-hold", 1, 0, "clipboard-hold <ms>                     keeps the clipboard open; prints held",
      NoExtra<CmdClipboardHold>},
-    {L"click-client", 4, 0, "click-client <class> <title|*> <x> <y> left click by SendInput, client pixels",
-     NoExtra<CmdClickClient>},
     {L"file-version", 1, 0, "file-version <path>                     prints the version resource's values",
      NoExtra<CmdFileVersion>},
     {L"terminate", 1, 0, "terminate <pid>                         ends the process at once", NoExtra<CmdTerminate>},

@@ -1,47 +1,37 @@
 # The support report's copy, end to end through the popup: PENDING.
 #
 # These scenarios click the gear and COPY FEEDBACK FOR SUPPORT with real input (SendInput), so
-# they need the settings page and its pointer input, which are not on main yet. The file is not
+# they need the COPY click wired to diag::CopySupportBundle and the settings page painted. The file is not
 # matched by the scenarios_*.sh glob and so is not registered. To activate it once the popup has
 # landed, rename it to scenarios_support_copy.sh (every scenario_<name>() becomes e2e.<name>) and
-# check the helpers below against the popup as merged (how it is opened, its position).
+# check the helpers below against the popup as merged.
 #
-# Geometry at 96 dpi, in client pixels of the 320 x 540 popup: the gear (280, 17, 304, 41), the
-# copy button (24, 462, 296, 516).
+# Geometry at 96 dpi, in pixels of the 320 x 540 popup: the gear (280, 17, 304, 41), the copy
+# button (24, 462, 296, 516).
 
-GEAR_X=292 GEAR_Y=29
-COPY_X=160 COPY_Y=489
+# The popup's helpers (popup_open_at_corner, popup_click, POPUP_X and POPUP_Y) come from
+# scenarios_popup.sh, set_windows_version and CURRENT_VERSION_KEY from scenarios_diagnostics.sh,
+# use_dxva2 from scenarios_brightness.sh.
+
 # Inside the copy button, below its second text line and clear of the rounded corners.
 COPY_PIXEL_X=200 COPY_PIXEL_Y=512
 COPY_FILL_IDLE='22,22,22'
 COPY_FILL_COPIED='18,36,22'
 COPIED_LINE_RE='Support bundle copied to clipboard \(([0-9]+) chars\)'
-# set_windows_version and CURRENT_VERSION_KEY come from scenarios_diagnostics.sh.
-
-# The popup opens on a left click of the tray icon (WM_APP_TRAY with WM_LBUTTONUP).
-open_popup() {
-  drv post "$CLASS" "$TITLE" 0x401 1 0x202 || fail "could not post the tray click"
-  local deadline=$((SECONDS + 10))
-  until [[ $(drv window-visible "$CLASS" "$TITLE") == 1 ]]; do
-    ((SECONDS < deadline)) || fail "the popup did not open"
-    sleep 0.1
-  done
-}
 
 open_settings_page() {
-  open_popup
-  drv click-client "$CLASS" "$TITLE" "$GEAR_X" "$GEAR_Y" || fail "could not click the gear"
+  popup_open_at_corner
+  popup_click 292 29
   sleep 0.3
 }
 
-click_copy() { drv click-client "$CLASS" "$TITLE" "$COPY_X" "$COPY_Y" || fail "could not click COPY"; }
+click_copy() { popup_click 160 489; }
 
-# "r,g,b" of one client pixel of the popup, from a capture of the root window.
+# "r,g,b" of one pixel of the popup, from a capture of the root window.
 popup_pixel() {  # x y
-  local -a r
-  read -ra r <<<"$(drv window-rect "$CLASS" "$TITLE")"
+  local x=$((POPUP_X + $1)) y=$((POPUP_Y + $2))
   import -display "$DISPLAY" -window root "$E2E_RUN/screen.png" 2>/dev/null || fail "screen capture failed"
-  convert "$E2E_RUN/screen.png" -format "%[fx:int(255*p{$((r[0] + $1)),$((r[1] + $2))}.r)],%[fx:int(255*p{$((r[0] + $1)),$((r[1] + $2))}.g)],%[fx:int(255*p{$((r[0] + $1)),$((r[1] + $2))}.b)]" info:
+  convert "$E2E_RUN/screen.png" -format "%[fx:int(255*p{$x,$y}.r)],%[fx:int(255*p{$x,$y}.g)],%[fx:int(255*p{$x,$y}.b)]" info:
 }
 
 wait_copy_fill() {  # rgb timeout-s
@@ -60,8 +50,6 @@ save_clipboard() {  # file
 
 # Starts Duskveil, copies the report from the settings page and saves the clipboard.
 copy_report_of_new_start() {  # file [copied lines in events.log afterwards, 1 by default]
-  start_app
-  wait_main_window
   open_settings_page
   click_copy
   wait_log_count 'Support bundle copied to clipboard (' "${2:-1}" 10
@@ -127,8 +115,6 @@ scenario_support_copy_report() {
 }
 
 scenario_support_copy_twice() {
-  start_app
-  wait_main_window
   open_settings_page
   click_copy
   wait_log_count 'Support bundle copied to clipboard (' 1 10
@@ -147,13 +133,11 @@ scenario_support_copy_twice() {
 }
 
 scenario_support_copy_clipboard_held() {
-  start_app
-  wait_main_window
-  drv clipboard-set 'text of another program' || fail "could not put text on the clipboard"
   open_settings_page
+  drv clipboard-set 'text of another program' || fail "could not put text on the clipboard"
   step "another program holds the clipboard open"
   drv clipboard-hold 4000 >"$E2E_RUN/hold.out" &
-  local deadline=$((SECONDS + 10))
+  local holder=$! deadline=$((SECONDS + 10))
   until grep -q held "$E2E_RUN/hold.out" 2>/dev/null; do
     ((SECONDS < deadline)) || fail "the holder did not get the clipboard"
     sleep 0.05
@@ -163,7 +147,7 @@ scenario_support_copy_clipboard_held() {
   expect_log_lacks 'Support bundle copied to clipboard'
   step "no COPIED look, and the other program's text is still there"
   expect_eq "$(popup_pixel "$COPY_PIXEL_X" "$COPY_PIXEL_Y")" "$COPY_FILL_IDLE" "copy button fill"
-  wait
+  wait "$holder"
   expect_eq "$(drv clipboard-text)" 'text of another program' "clipboard text"
   quit_app 1
 }
@@ -201,8 +185,6 @@ scenario_support_copy_monitor_lines() {
 }
 
 scenario_support_copy_copied_look() {
-  start_app
-  wait_main_window
   open_settings_page
   step "before the copy the button is in its idle colours"
   wait_copy_fill "$COPY_FILL_IDLE" 5

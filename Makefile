@@ -1,5 +1,5 @@
 # The two front-door commands: `make run` and `make test`.
-.PHONY: run test deps native-test windows-build windows-test bench screenshot wine-paint-time clean
+.PHONY: run test deps native-test windows-build windows-test bench dist screenshot wine-paint-time clean
 
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
@@ -40,6 +40,21 @@ screenshot: deps windows-build
 # Paint time of the main page under Wine at 96 and 144 dpi (median of 100).
 wine-paint-time: deps windows-build
 	$(E2E_ENV) bash tests/e2e/e2e.sh tool paint_time
+
+# The release a Windows user downloads: Duskveil.exe with the README and the
+# licence in one zip, and the zip's SHA-256 beside it.
+DIST_VERSION := $(shell sed -n 's/.*kVersion\[\] = u"\([^"]*\)".*/\1/p' src/app/product.h)
+DIST_NAME := Duskveil-$(DIST_VERSION)-win64
+DIST_DIR := build/dist
+
+dist: deps windows-build
+	rm -rf $(DIST_DIR)/$(DIST_NAME) $(DIST_DIR)/$(DIST_NAME).zip $(DIST_DIR)/$(DIST_NAME).zip.sha256
+	mkdir -p $(DIST_DIR)/$(DIST_NAME)
+	cp build/windows/Duskveil.exe README.md LICENSE $(DIST_DIR)/$(DIST_NAME)/
+	cd $(DIST_DIR) && TZ=UTC touch -t 202601010000 $(DIST_NAME) $(DIST_NAME)/* && zip -X -q -r $(DIST_NAME).zip $(DIST_NAME)
+	cd $(DIST_DIR) && sha256sum $(DIST_NAME).zip > $(DIST_NAME).zip.sha256
+	@echo "$(DIST_DIR)/$(DIST_NAME).zip"
+	@cat $(DIST_DIR)/$(DIST_NAME).zip.sha256
 
 clean:
 	rm -rf build

@@ -30,6 +30,31 @@ void AppendLineToFile(const std::u16string& path, std::u16string_view line) {
     os::FileClose(file);
 }
 
+// Reads until the buffer is full or the file ends: one read may come back
+// short (a network share, an antivirus filter) without the file having ended.
+std::size_t ReadFully(os::FileHandle file, std::span<std::uint8_t> buffer) {
+    std::size_t filled = 0;
+    while (filled < buffer.size()) {
+        const std::size_t got = os::FileRead(file, buffer.subspan(filled));
+        if (got == 0) break;
+        filled += got;
+    }
+    return filled;
+}
+
+// The kept tail goes to a file beside the log first: truncating events.log and
+// then failing to write (a full disk) would leave the user with no log at all.
+bool WriteReplacement(const std::u16string& path, std::span<const std::uint8_t> bytes) {
+    const std::u16string temp = path + u".tmp";
+    const os::FileHandle out = os::FileOpen(temp, "wb");
+    if (!out) return false;
+    const bool written = os::FileWrite(out, bytes) == bytes.size();
+    const bool closed = os::FileClose(out);
+    if (written && closed && os::MoveFileEx(temp, path, os::MOVEFILE_REPLACE_EXISTING)) return true;
+    os::DeleteFile(temp);
+    return false;
+}
+
 void TrimOversizedFile(const std::u16string& path) {
     const os::FileHandle in = os::FileOpen(path, "rb");
     if (!in) return;
@@ -39,19 +64,14 @@ void TrimOversizedFile(const std::u16string& path) {
         const std::int64_t size = os::FileTell(in);
         if (size > kTrimAbove && os::FileSeek(in, size - kKeepTail, os::SEEK_ORIGIN_SET)) {
             tail.resize(static_cast<std::size_t>(kKeepTail));
-            tail.resize(os::FileRead(in, tail));
-            // A short read would shrink the file to a fragment; keep it whole instead.
+            tail.resize(ReadFully(in, tail));
+            // A read that ends early would shrink the file to a fragment; keep it whole instead.
             trim = tail.size() == static_cast<std::size_t>(kKeepTail);
         }
     }
     os::FileClose(in);
-    if (!trim) return;
-    const os::FileHandle out = os::FileOpen(path, "wb");
-    if (!out) return;
-    os::FileWrite(out, tail);
-    os::FileClose(out);
+    if (trim) WriteReplacement(path, tail);
 }
-
 
 }  // namespace
 
@@ -96,7 +116,7 @@ std::vector<std::u16string> ReadPersistedLogTail(std::size_t maxLines) {
         const std::int64_t take = size < kTailRead ? size : kTailRead;
         if (take > 0 && os::FileSeek(file, size - take, os::SEEK_ORIGIN_SET)) {
             bytes.resize(static_cast<std::size_t>(take));
-            bytes.resize(os::FileRead(file, std::span(reinterpret_cast<std::uint8_t*>(bytes.data()), bytes.size())));
+            bytes.resize(ReadFully(file, std::span(reinterpret_cast<std::uint8_t*>(bytes.data()), bytes.size())));
         }
     }
     os::FileClose(file);
@@ -107,6 +127,9 @@ std::vector<std::u16string> ReadPersistedLogTail(std::size_t maxLines) {
         std::size_t end = text.find(u'\n', start);
         if (end == std::u16string::npos) end = text.size();
         std::u16string piece = text.substr(start, end - start);
+        // An interrupted write can leave zero-filled blocks; a U+0000 would end the
+        // report's clipboard text wherever it lands.
+        std::erase(piece, u'\0');
         while (!piece.empty() && (piece.back() == u'\r' || piece.back() == u'\n')) piece.pop_back();
         if (!piece.empty()) kept.push_back(std::move(piece));
         start = end + 1;

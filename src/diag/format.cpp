@@ -7,6 +7,15 @@ namespace diag {
 
 namespace {
 
+// No format of the program comes from data, but a stray "%999999999d" must not
+// allocate gigabytes nor "%2147483648d" overflow.
+constexpr int kMaxWidthOrPrecision = 512;
+
+int AddDigit(int value, char16_t digit) {
+    const int next = value * 10 + (digit - u'0');
+    return next > kMaxWidthOrPrecision ? kMaxWidthOrPrecision : next;
+}
+
 struct Spec {
     bool zeroPad = false;
     bool leftAlign = false;
@@ -73,11 +82,11 @@ std::u16string FormatArgs(std::u16string_view format, std::span<const FormatArg>
             else spec.leftAlign = true;
         }
         for (; q < format.size() && format[q] >= u'0' && format[q] <= u'9'; ++q)
-            spec.width = spec.width * 10 + (format[q] - u'0');
+            spec.width = AddDigit(spec.width, format[q]);
         if (q < format.size() && format[q] == u'.') {
             spec.precision = 0;
             for (++q; q < format.size() && format[q] >= u'0' && format[q] <= u'9'; ++q)
-                spec.precision = spec.precision * 10 + (format[q] - u'0');
+                spec.precision = AddDigit(spec.precision, format[q]);
         }
         while (q < format.size() && (format[q] == u'l' || format[q] == u'z')) ++q;
         if (q >= format.size()) {  // a lone '%' at the end is kept as text

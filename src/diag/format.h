@@ -1,7 +1,8 @@
 #pragma once
 // The one printf-style formatter of the core. It knows exactly the conversions
 // the program's texts use: %d %i %u %s %f with flags '0' and '-', a width, a
-// precision and the length modifiers l, ll and z, plus %%. %s takes a wide string.
+// precision (both capped at 512) and the length modifiers l, ll and z, plus %%.
+// %s takes a wide string.
 // An argument that does not fit its conversion is printed as "?" rather than
 // reinterpreted, so a wrong call shows up in the text instead of corrupting it.
 #include <cstdint>

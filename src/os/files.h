@@ -17,6 +17,9 @@ struct FolderPathResult {
 FolderPathResult SHGetFolderPath(int csidl, std::uint32_t flags);
 bool CreateDirectory(std::u16string_view path);
 std::uint32_t GetFileAttributes(std::u16string_view path);
+// MoveFileExW (MOVEFILE_* flags) and DeleteFileW.
+bool MoveFileEx(std::u16string_view from, std::u16string_view to, std::uint32_t flags);
+bool DeleteFile(std::u16string_view path);
 
 // _wfopen / fseek / ftell / fread / fwrite / fclose. Modes are the CRT's ("rb", "ab", "wb").
 FileHandle FileOpen(std::u16string_view path, const char* mode);

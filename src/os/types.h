@@ -46,6 +46,9 @@ struct LocalTime {
     std::uint16_t minute = 0;
     std::uint16_t second = 0;
     std::uint16_t milliseconds = 0;
+    std::uint16_t year = 0;
+    std::uint16_t month = 0;  // 1..12
+    std::uint16_t day = 0;    // 1..31
 };
 
 // One queued window message as GetMessage hands it over.

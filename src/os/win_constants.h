@@ -175,6 +175,26 @@ inline constexpr int SM_CYCURSOR = 14;
 inline constexpr std::uint32_t BI_RGB = 0;
 inline constexpr int SW_SHOWNORMAL = 1;
 
+// System information, display devices, time zones.
+inline constexpr std::uint16_t PROCESSOR_ARCHITECTURE_INTEL = 0;
+inline constexpr std::uint16_t PROCESSOR_ARCHITECTURE_ARM = 5;
+inline constexpr std::uint16_t PROCESSOR_ARCHITECTURE_AMD64 = 9;
+inline constexpr std::uint16_t PROCESSOR_ARCHITECTURE_ARM64 = 12;
+inline constexpr std::uint32_t DISPLAY_DEVICE_ATTACHED_TO_DESKTOP = 0x00000001;
+inline constexpr std::uint32_t DISPLAY_DEVICE_PRIMARY_DEVICE = 0x00000004;
+inline constexpr std::uint32_t TIME_ZONE_ID_UNKNOWN = 0;
+inline constexpr std::uint32_t TIME_ZONE_ID_STANDARD = 1;
+inline constexpr std::uint32_t TIME_ZONE_ID_DAYLIGHT = 2;
+inline constexpr std::uint32_t TIME_ZONE_ID_INVALID = 0xFFFFFFFFu;
+inline constexpr int LOCALE_NAME_MAX_LENGTH = 85;
+
+// Clipboard and global memory.
+inline constexpr std::uint32_t CF_UNICODETEXT = 13;
+inline constexpr std::uint32_t GMEM_MOVEABLE = 0x0002;
+
+// File moves.
+inline constexpr std::uint32_t MOVEFILE_REPLACE_EXISTING = 0x00000001;
+
 // C runtime seek origins.
 inline constexpr int SEEK_ORIGIN_SET = 0;
 inline constexpr int SEEK_ORIGIN_END = 2;

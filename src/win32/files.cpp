@@ -31,6 +31,14 @@ std::uint32_t GetFileAttributes(std::u16string_view path) {
     return ::GetFileAttributesW(ToWide(path).c_str());
 }
 
+bool MoveFileEx(std::u16string_view from, std::u16string_view to, std::uint32_t flags) {
+    return ::MoveFileExW(ToWide(from).c_str(), ToWide(to).c_str(), flags) != FALSE;
+}
+
+bool DeleteFile(std::u16string_view path) {
+    return ::DeleteFileW(ToWide(path).c_str()) != FALSE;
+}
+
 FileHandle FileOpen(std::u16string_view path, const char* mode) {
     const std::wstring wideMode(mode, mode + std::strlen(mode));
     return FromNative<FileHandle>(::_wfopen(ToWide(path).c_str(), wideMode.c_str()));

@@ -20,7 +20,7 @@ std::uint64_t GetTickCount64() {
 LocalTime GetLocalTime() {
     SYSTEMTIME time{};
     ::GetLocalTime(&time);
-    return LocalTime{time.wHour, time.wMinute, time.wSecond, time.wMilliseconds};
+    return LocalTime{time.wHour, time.wMinute, time.wSecond, time.wMilliseconds, time.wYear, time.wMonth, time.wDay};
 }
 
 std::uint64_t GetUtcSecondsSince1970() {

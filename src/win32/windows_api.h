@@ -35,8 +35,10 @@
 #undef CreateMutex
 #undef CreateWindowEx
 #undef DefWindowProc
+#undef DeleteFile
 #undef DispatchMessage
 #undef DrawText
+#undef EnumDisplayDevices
 #undef EnumDisplaySettings
 #undef FindWindow
 #undef GetFileAttributes
@@ -52,6 +54,7 @@
 #undef LoadLibrary
 #undef LoadLibraryEx
 #undef MessageBox
+#undef MoveFileEx
 #undef PostMessage
 #undef RegCreateKeyEx
 #undef RegDeleteValue

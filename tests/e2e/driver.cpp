@@ -582,6 +582,10 @@ int CmdRegSetSz(wchar_t** a) {
   return SetValue(a, REG_SZ, a[3], static_cast<DWORD>((wcslen(a[3]) + 1) * sizeof(wchar_t)));
 }
 
+int CmdRegSetExpandSz(wchar_t** a) {
+  return SetValue(a, REG_EXPAND_SZ, a[3], static_cast<DWORD>((wcslen(a[3]) + 1) * sizeof(wchar_t)));
+}
+
 int CmdRegSetDword(wchar_t** a) {
   long long v;
   if (!ParseNumber(a[3], v) || v < 0 || v > 0xFFFFFFFFLL) return kUsage;
@@ -819,6 +823,107 @@ int CmdSendDpiChanged(wchar_t** a) {
   return kOk;
 }
 
+// ---- the clipboard, as another program sees it ----
+
+struct ClipboardSession {
+  bool open = false;
+  explicit ClipboardSession(DWORD timeoutMs) {
+    // Duskveil may have it open for a moment; the caller's time limit bounds the wait.
+    open = WaitUntil(timeoutMs, [] { return OpenClipboard(nullptr) != FALSE; });
+  }
+  ~ClipboardSession() {
+    if (open) CloseClipboard();
+  }
+};
+
+bool ReadClipboardText(std::wstring& text, size_t& blockChars) {
+  ClipboardSession session(5000);
+  if (!session.open) { Err(L"OpenClipboard failed, error " + std::to_wstring(GetLastError())); return false; }
+  HANDLE data = GetClipboardData(CF_UNICODETEXT);
+  if (!data) { Err(L"no CF_UNICODETEXT on the clipboard"); return false; }
+  const auto* p = static_cast<const wchar_t*>(GlobalLock(data));
+  if (!p) { Err(L"GlobalLock failed"); return false; }
+  blockChars = GlobalSize(data) / sizeof(wchar_t);
+  text.assign(p, wcsnlen(p, blockChars));
+  GlobalUnlock(data);
+  return true;
+}
+
+// The text exactly as stored (UTF-8, CR LF kept, nothing added).
+int CmdClipboardText(wchar_t**) {
+  std::wstring text;
+  size_t block = 0;
+  if (!ReadClipboardText(text, block)) return kFailed;
+  std::string bytes = Utf8(text);
+  fwrite(bytes.data(), 1, bytes.size(), stdout);
+  fflush(stdout);
+  return kOk;
+}
+
+// UTF-16 units before the terminator, and whether one follows them inside the block.
+int CmdClipboardLength(wchar_t**) {
+  std::wstring text;
+  size_t block = 0;
+  if (!ReadClipboardText(text, block)) return kFailed;
+  Out(std::to_wstring(text.size()) + (text.size() < block ? L" terminated" : L" unterminated"));
+  return kOk;
+}
+
+int CmdClipboardSet(wchar_t** a) {
+  ClipboardSession session(5000);
+  if (!session.open) { Err(L"OpenClipboard failed"); return kFailed; }
+  size_t bytes = (wcslen(a[0]) + 1) * sizeof(wchar_t);
+  HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, bytes);
+  if (!memory) return kFailed;
+  void* p = GlobalLock(memory);
+  if (!p) { GlobalFree(memory); return kFailed; }
+  memcpy(p, a[0], bytes);
+  GlobalUnlock(memory);
+  if (!EmptyClipboard() || !SetClipboardData(CF_UNICODETEXT, memory)) {
+    GlobalFree(memory);
+    Err(L"SetClipboardData failed");
+    return kFailed;
+  }
+  return kOk;
+}
+
+// Keeps the clipboard open for the given time, as a slow program would; prints "held" once it
+// has it, so a scenario knows when to act.
+int CmdClipboardHold(wchar_t** a) {
+  DWORD ms;
+  if (!ParseTimeout(a[0], ms)) return kUsage;
+  ClipboardSession session(5000);
+  if (!session.open) { Err(L"OpenClipboard failed"); return kFailed; }
+  Out(L"held");
+  Sleep(ms);
+  return kOk;
+}
+
+// ---- the executable's version resource ----
+
+int CmdFileVersion(wchar_t** a) {
+  DWORD ignored = 0;
+  DWORD size = GetFileVersionInfoSizeW(a[0], &ignored);
+  if (size == 0) { Err(L"no version resource"); return kNotFound; }
+  std::vector<BYTE> data(size);
+  if (!GetFileVersionInfoW(a[0], 0, size, data.data())) return kFailed;
+  VS_FIXEDFILEINFO* fixed = nullptr;
+  UINT len = 0;
+  if (VerQueryValueW(data.data(), L"\\", reinterpret_cast<void**>(&fixed), &len) && fixed) {
+    Out(L"FixedFileVersion\t" + std::to_wstring(HIWORD(fixed->dwFileVersionMS)) + L"." +
+        std::to_wstring(LOWORD(fixed->dwFileVersionMS)) + L"." + std::to_wstring(HIWORD(fixed->dwFileVersionLS)) +
+        L"." + std::to_wstring(LOWORD(fixed->dwFileVersionLS)));
+  }
+  for (const wchar_t* name : {L"FileVersion", L"ProductVersion", L"ProductName", L"FileDescription",
+                              L"LegalCopyright", L"OriginalFilename"}) {
+    wchar_t* value = nullptr;
+    std::wstring path = std::wstring(L"\\StringFileInfo\\040904B0\\") + name;
+    if (VerQueryValueW(data.data(), path.c_str(), reinterpret_cast<void**>(&value), &len) && value)
+      Out(std::wstring(name) + L"\t" + std::wstring(value, wcsnlen(value, len)));
+  }
+  return kOk;
+}
+
 struct Command {
   const wchar_t* name;
   int args;      // required
@@ -847,6 +952,16 @@ const Command kCommands[] = {
      NoExtra<CmdSendTime>},
     {L"post", 5, 0, "post <class> <title|*> <msg> <wParam> <lParam>", NoExtra<CmdPost>},
     {L"tray-menu", 3, 1, "tray-menu <class> <title|*> <item-text|\"\"> [timeout-ms]  prints the items", CmdTrayMenu},
+    {L"reg-set-expand-sz", 4, 0, "reg-set-expand-sz <HKLM|HKCU> <key> <value> <text>", NoExtra<CmdRegSetExpandSz>},
+    {L"clipboard-text", 0, 0, "clipboard-text                          prints CF_UNICODETEXT as stored, in UTF-8",
+     NoExtra<CmdClipboardText>},
+    {L"clipboard-length", 0, 0, "clipboard-length                        prints UTF-16 units and terminated|unterminated",
+     NoExtra<CmdClipboardLength>},
+    {L"clipboard-set", 1, 0, "clipboard-set <text>", NoExtra<CmdClipboardSet>},
+    {L"clipboard-hold", 1, 0, "clipboard-hold <ms>                     keeps the clipboard open; prints held",
+     NoExtra<CmdClipboardHold>},
+    {L"file-version", 1, 0, "file-version <path>                     prints the version resource's values",
+     NoExtra<CmdFileVersion>},
     {L"dismiss-msgbox", 2, 1, "dismiss-msgbox <caption> <timeout-ms> [button-id]  prints the text; default button",
      CmdDismissMsgbox},
     {L"reg-query", 3, 0, "reg-query <HKLM|HKCU> <key> <value>     prints type and data", NoExtra<CmdRegQuery>},

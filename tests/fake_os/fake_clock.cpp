@@ -1,6 +1,7 @@
 // The tick clock, local and UTC time, and the timer queue.
 #include <algorithm>
 
+#include "fake_os/fake_diagnostics.h"
 #include "fake_os/fake_machine.h"
 #include "os/system.h"
 #include "os/win_constants.h"
@@ -29,9 +30,13 @@ std::uint64_t GetTickCount64() { return M().tick; }
 
 LocalTime GetLocalTime() {
     const auto& m = M();
-    const std::uint64_t ms = (m.localMsOfDayAtBase + (m.tick - m.localBaseTick)) % kMsPerDay;
-    return LocalTime{static_cast<std::uint16_t>(ms / 3'600'000), static_cast<std::uint16_t>(ms / 60'000 % 60),
-                     static_cast<std::uint16_t>(ms / 1000 % 60), static_cast<std::uint16_t>(ms % 1000)};
+    const std::uint64_t sinceBase = m.localMsOfDayAtBase + (m.tick - m.localBaseTick);
+    const std::uint64_t ms = sinceBase % kMsPerDay;
+    LocalTime t{static_cast<std::uint16_t>(ms / 3'600'000), static_cast<std::uint16_t>(ms / 60'000 % 60),
+                static_cast<std::uint16_t>(ms / 1000 % 60), static_cast<std::uint16_t>(ms % 1000)};
+    fake::detail::CivilFromDays(m.diagnostics.localDaysAtBase + static_cast<std::int64_t>(sinceBase / kMsPerDay), t.year,
+                                t.month, t.day);
+    return t;
 }
 
 std::uint64_t GetUtcSecondsSince1970() {
@@ -71,6 +76,7 @@ void SetTickCount(std::uint64_t milliseconds) {
     for (auto& [key, entry] : m.timers) entry.due = milliseconds + (entry.due - std::min(entry.due, m.tick));
     m.tick = milliseconds;
     SetLocalTime(local.hour, local.minute, local.second, local.milliseconds);
+    SetLocalDate(local.year, local.month, local.day);
     SetUtcSeconds(utc);
 }
 
@@ -99,6 +105,9 @@ void Advance(std::uint64_t milliseconds) {
 
 void SetLocalTime(std::uint16_t hour, std::uint16_t minute, std::uint16_t second, std::uint16_t milliseconds) {
     auto& m = M();
+    // The date stays today's: days that passed since the old base are kept.
+    m.diagnostics.localDaysAtBase +=
+        static_cast<std::int64_t>((m.localMsOfDayAtBase + (m.tick - m.localBaseTick)) / kMsPerDay);
     m.localMsOfDayAtBase = ((hour * 60ull + minute) * 60 + second) * 1000 + milliseconds;
     m.localBaseTick = m.tick;
 }

@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "fake_os/fake_diagnostics_state.h"
 #include "fake_os/fake_brightness_state.h"
 #include "fake_os/fake_colour_state.h"
 #include "fake_os/fake_draw_state.h"
@@ -241,6 +242,9 @@ struct Machine {
     PopupWindowState popup;
     // Drawing.
     DrawState draw;
+
+    // Support-report answers, calendar date and clipboard.
+    DiagnosticsState diagnostics;
 };
 
 Machine& M();

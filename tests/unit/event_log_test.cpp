@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "app/app_state.h"
+#include "fake_os/fake_diagnostics.h"
 #include "fake_os/fake_os.h"
 #include "machine_test.h"
 
@@ -145,13 +147,74 @@ TEST_F(EventLogTest, OversizedFileThatCannotBeRewrittenStaysWhole) {
     EXPECT_EQ(diag::SnapshotLog(), (std::vector<std::u16string>{u"[12:00:00.000] early", u"[12:00:00.000] later"}));
 }
 
-TEST_F(EventLogTest, OversizedFileWhoseTailReadsShortIsKeptWhole) {
-    // Rewriting the file from a short read would keep a fragment and lose the rest.
+TEST_F(EventLogTest, OversizedFileWhoseReadsComeBackShortIsStillTrimmedWhole) {
+    // Rewriting the file from one short read would keep a fragment and lose the rest;
+    // the trim reads on until it has the whole 64 KiB tail.
     const std::string before = Pattern(300000);
     fake::WriteFile(kLogPath, before);
     fake::ShortenReads(kLogPath, 4096);
     diag::OpenLogFile(kLogPath);
-    EXPECT_TRUE(fake::ReadFile(kLogPath) == before + kMarkerLine) << "file was cut";
+    EXPECT_TRUE(fake::ReadFile(kLogPath) == before.substr(before.size() - 65536) + kMarkerLine)
+        << "tail not kept whole";
+}
+
+TEST_F(EventLogTest, TrimThatCannotBeWrittenLeavesTheOldLogInPlace) {
+    // A full disk: the kept tail goes to a file beside the log, and events.log is
+    // replaced only once that file is complete.
+    const std::u16string temp = std::u16string(kLogPath) + u".tmp";
+    struct Case {
+        const char* name;
+        std::function<void()> fault;
+    };
+    const Case cases[] = {
+        {"writes of the replacement fail", [&] { fake::FailFileWrites(temp); }},
+        {"the replacement cannot be created", [&] { fake::RefuseFileOpen(temp); }},
+        {"the replacement cannot be moved into place", [] { fake::FailFileMoves(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fake::Reset();
+        app::ResetState();
+        const std::string before = Pattern(300000);
+        fake::WriteFile(kLogPath, before);
+        c.fault();
+        diag::LogEvent(u"early");
+        diag::OpenLogFile(kLogPath);
+
+        EXPECT_TRUE(fake::ReadFile(kLogPath) == before + kMarkerLine + "[12:00:00.000] early\r\n") << "log lost";
+        EXPECT_FALSE(fake::FileExists(temp)) << "replacement left behind";
+        EXPECT_EQ(fake::OpenHandles(fake::HandleKind::File), 0u) << fake::DescribeHandleErrors();
+    }
+}
+
+TEST_F(EventLogTest, TrimReplacesTheLogAndLeavesNoTemporaryFile) {
+    const std::string before = Pattern(300000);
+    fake::WriteFile(kLogPath, before);
+    fake::WriteFile(std::u16string(kLogPath) + u".tmp", "stale");
+    diag::OpenLogFile(kLogPath);
+    EXPECT_TRUE(fake::ReadFile(kLogPath) == before.substr(before.size() - 65536) + kMarkerLine);
+    EXPECT_FALSE(fake::FileExists(std::u16string(kLogPath) + u".tmp"));
+}
+
+TEST_F(EventLogTest, TailReadThatComesBackShortStillHoldsTheNewestLines) {
+    diag::OpenLogFile(kLogPath);
+    fake::WriteFile(kLogPath, NumberedFile(1000, 62));
+    fake::ShortenReads(kLogPath, 1000);
+    const std::vector<std::u16string> tail = diag::ReadPersistedLogTail(40);
+    ASSERT_EQ(tail.size(), 40u);
+    EXPECT_EQ(fake::ToUtf8(tail.front()), NumberedLine(960, 62));
+    EXPECT_EQ(fake::ToUtf8(tail.back()), NumberedLine(999, 62));
+}
+
+TEST_F(EventLogTest, TailLeavesOutZeroCharactersAndTheLinesMadeOfThem) {
+    // An interrupted write leaves a zero-filled block where lines should be.
+    diag::OpenLogFile(kLogPath);
+    std::string file = "before\r\n";
+    file += std::string(4096, '\0');
+    file += "\r\n" + std::string("ha\0lf", 5) + "\r\n";
+    file += std::string(10, '\0') + "after\r\n" + std::string(3, '\0');
+    fake::WriteFile(kLogPath, file);
+    EXPECT_EQ(diag::ReadPersistedLogTail(40), (std::vector<std::u16string>{u"before", u"half", u"after"}));
 }
 
 TEST_F(EventLogTest, FileThatCannotBeOpenedLeavesMemoryIntact) {

@@ -99,6 +99,20 @@ TEST(FormatTest, ExtremeDoublesDoNotOverrunTheBuffer) {
     }
 }
 
+TEST(FormatTest, WidthAndPrecisionAreCappedAt512) {
+    // No format comes from data, but one typo must neither overflow the width
+    // nor allocate gigabytes.
+    EXPECT_EQ(Format(u"%2147483648d", 7), std::u16string(511, u' ') + u"7");
+    EXPECT_EQ(Format(u"%999999999d", -7).size(), 512u);
+    EXPECT_EQ(Format(u"%-99999999999999999999u|", 5u), u"5" + std::u16string(511, u' ') + u"|");
+    EXPECT_EQ(Format(u"%0512d", 1), std::u16string(511, u'0') + u"1");
+    EXPECT_EQ(Format(u"%513d", 1).size(), 512u);
+    const std::u16string long_text(2000, u'x');
+    EXPECT_EQ(Format(u"%.4294967296s", long_text), std::u16string(512, u'x'));
+    EXPECT_EQ(Format(u"%.3s", long_text), u"xxx");
+    EXPECT_LT(Format(u"%99999999.99999999f", 1.5).size(), 600u);
+}
+
 // ---- UTF-16 <-> UTF-8 ------------------------------------------------------
 
 std::u16string Units(std::initializer_list<char16_t> units) { return std::u16string(units); }

@@ -1,0 +1,44 @@
+#pragma once
+// What the support report asks of the machine: processor, memory, locale, time
+// zone, desktop composition and the display adapters.
+#include <cstdint>
+#include <string>
+
+namespace os {
+
+// GetNativeSystemInfo: the processor as it is, not as an emulated process sees it.
+struct NativeSystemInfo {
+    std::uint16_t processorArchitecture = 0;  // PROCESSOR_ARCHITECTURE_*
+    std::uint32_t numberOfProcessors = 0;     // logical processors
+};
+NativeSystemInfo GetNativeSystemInfo();
+
+// GlobalMemoryStatusEx; totalPhysical in bytes, set only on success.
+bool GlobalMemoryStatusEx(std::uint64_t& totalPhysical);
+
+// GetUserDefaultLocaleName into a buffer of bufferChars characters: its result
+// (characters written with the terminator, 0 on failure) and the text.
+int GetUserDefaultLocaleName(std::u16string& name, int bufferChars);
+
+// GetTimeZoneInformation: its result (TIME_ZONE_ID_UNKNOWN, _STANDARD,
+// _DAYLIGHT or _INVALID) and the two 32-character name fields up to their
+// terminator (all 32 when Windows filled the field).
+struct TimeZoneInfo {
+    std::u16string standardName;
+    std::u16string daylightName;
+};
+std::uint32_t GetTimeZoneInformation(TimeZoneInfo& info);
+
+// DwmIsCompositionEnabled; the HRESULT, `enabled` set only on success.
+std::int32_t DwmIsCompositionEnabled(bool& enabled);
+
+// EnumDisplayDevicesW(null, index, ..., 0): the display adapters. The texts are
+// the fixed-size fields up to their terminator.
+struct DisplayDevice {
+    std::u16string deviceName;    // "\\.\DISPLAY1"
+    std::u16string deviceString;  // the adapter's description
+    std::uint32_t stateFlags = 0; // DISPLAY_DEVICE_*
+};
+bool EnumDisplayDevices(std::uint32_t index, DisplayDevice& device);
+
+}  // namespace os

@@ -1,0 +1,70 @@
+// Processor, memory, locale, time zone, desktop composition and display adapters.
+#include "win32/windows_api.h"
+
+#include <cwchar>
+
+#include "os/sysinfo.h"
+#include "win32/native.h"
+
+using win32::FromWide;
+
+namespace {
+
+// Fixed-size text fields need not hold a terminator when Windows fills them.
+template <std::size_t N>
+std::u16string FieldText(const wchar_t (&field)[N]) {
+    return FromWide(std::wstring_view(field, ::wcsnlen(field, N)));
+}
+
+}  // namespace
+
+namespace os {
+
+NativeSystemInfo GetNativeSystemInfo() {
+    SYSTEM_INFO native{};
+    ::GetNativeSystemInfo(&native);
+    return NativeSystemInfo{native.wProcessorArchitecture, native.dwNumberOfProcessors};
+}
+
+bool GlobalMemoryStatusEx(std::uint64_t& totalPhysical) {
+    MEMORYSTATUSEX status{};
+    status.dwLength = sizeof(status);
+    if (::GlobalMemoryStatusEx(&status) == FALSE) return false;
+    totalPhysical = status.ullTotalPhys;
+    return true;
+}
+
+int GetUserDefaultLocaleName(std::u16string& name, int bufferChars) {
+    if (bufferChars <= 0) return 0;
+    std::wstring buffer(static_cast<std::size_t>(bufferChars), L'\0');
+    const int result = ::GetUserDefaultLocaleName(buffer.data(), bufferChars);
+    name = FromWide(std::wstring_view(buffer.data(), ::wcsnlen(buffer.data(), buffer.size())));
+    return result;
+}
+
+std::uint32_t GetTimeZoneInformation(TimeZoneInfo& info) {
+    TIME_ZONE_INFORMATION native{};
+    const DWORD result = ::GetTimeZoneInformation(&native);
+    info.standardName = FieldText(native.StandardName);
+    info.daylightName = FieldText(native.DaylightName);
+    return result;
+}
+
+std::int32_t DwmIsCompositionEnabled(bool& enabled) {
+    BOOL native = FALSE;
+    const HRESULT hr = ::DwmIsCompositionEnabled(&native);
+    if (SUCCEEDED(hr)) enabled = native != FALSE;
+    return hr;
+}
+
+bool EnumDisplayDevices(std::uint32_t index, DisplayDevice& device) {
+    DISPLAY_DEVICEW native{};
+    native.cb = sizeof(native);
+    if (::EnumDisplayDevicesW(nullptr, index, &native, 0) == FALSE) return false;
+    device.deviceName = FieldText(native.DeviceName);
+    device.deviceString = FieldText(native.DeviceString);
+    device.stateFlags = native.StateFlags;
+    return true;
+}
+
+}  // namespace os

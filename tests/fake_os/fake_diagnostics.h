@@ -1,0 +1,62 @@
+#pragma once
+// The simulated machine's answers to the support report: processor, memory,
+// locale, time zone, desktop composition, display adapters, the calendar date,
+// and the clipboard with the global memory it takes.
+//
+// Reset() leaves: an x64 machine with 8 logical processors and 16 GiB, locale
+// "en-US", time zone "W. Europe Standard Time" (standard time), composition
+// enabled, one adapter "Simulated Display Adapter" on the desktop, the date
+// 2024-05-17, and an empty clipboard that nobody holds.
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "os/sysinfo.h"
+
+namespace fake {
+
+void SetNativeSystemInfo(std::uint16_t architecture, std::uint32_t processors);
+void SetTotalPhysicalMemory(std::uint64_t bytes);
+void FailMemoryStatus(bool fail = true);
+// The name as Windows holds it; the port gets at most bufferChars - 1 of it.
+void SetUserLocaleName(std::u16string_view name);
+void FailUserLocaleName(bool fail = true);  // the call returns 0
+// The names are cut to their 32-character fields, without a terminator when full.
+void SetTimeZone(std::uint32_t result, std::u16string_view standardName, std::u16string_view daylightName = u"");
+void SetDwmComposition(std::int32_t hresult, bool enabled);
+// Adapters in enumeration order; device strings are cut to their 128-character field.
+void SetDisplayDevices(std::vector<os::DisplayDevice> devices);
+// The local calendar date now; it rolls over with the local time of day.
+void SetLocalDate(std::uint16_t year, std::uint16_t month, std::uint16_t day);
+
+// MoveFileEx fails (a full disk, a virus scanner holding the target).
+void FailFileMoves(bool fail = true);
+
+// ---- Clipboard --------------------------------------------------------------
+// Another process has the clipboard open: OpenClipboard fails (error 5).
+void HoldClipboard(bool held = true);
+// Unicode text as another program leaves it (with its terminator).
+void PutClipboardText(std::u16string_view text);
+// CF_UNICODETEXT up to its first zero; nothing when the clipboard has no text.
+std::optional<std::u16string> ClipboardText();
+// The whole CF_UNICODETEXT block, terminator included.
+std::optional<std::vector<std::uint8_t>> ClipboardBytes();
+bool ClipboardOpenByUs();
+
+void FailOpenClipboard(bool fail = true);
+void FailEmptyClipboard(bool fail = true);
+void FailSetClipboardData(bool fail = true);
+void FailGlobalAlloc(bool fail = true);
+void FailGlobalLock(bool fail = true);
+
+// The clipboard and global-memory calls in order: "GlobalAlloc", "GlobalLock",
+// "GlobalUnlock", "GlobalFree", "OpenClipboard", "EmptyClipboard",
+// "SetClipboardData", "CloseClipboard"; failed calls carry " failed".
+const std::vector<std::string>& ClipboardCalls();
+// Bytes GlobalAlloc was asked for, in order.
+const std::vector<std::size_t>& GlobalAllocSizes();
+
+}  // namespace fake

@@ -4,6 +4,7 @@
 #include "app/messages.h"
 #include "app/product.h"
 #include "app/startup.h"
+#include "brightness/pwm_safe_controller.h"
 #include "os/foreground.h"
 #include "os/monitors.h"
 #include "os/system.h"
@@ -123,7 +124,8 @@ void UpdateDpiForMonitor(os::WindowHandle window, os::MonitorHandle monitor) {
 void ShowPopup() {
     AppState& s = State();
     const os::WindowHandle window = s.mainWindow;
-    // Lead wires: brightness::RefreshLockStatus(false) here, so the panel shows the displays' current state.
+    // The panel shows the displays as they are now; re-asserting is the poll's job.
+    brightness::RefreshLockStatus(false);
     const Placement place = WorkAreaUnderCursor();
     UpdateDpiForMonitor(window, place.monitor);
 

@@ -3,9 +3,11 @@
 #include <algorithm>
 
 #include "app/window_proc.h"
+#include "brightness/pwm_safe_controller.h"
 #include "color/gamma_range.h"
 #include "color/magnification_backend.h"
 #include "color/warmth_model.h"
+#include "diag/support_bundle.h"
 #include "os/foreground.h"
 #include "persist/autostart.h"
 #include "persist/settings_file.h"
@@ -100,11 +102,13 @@ void HandleLeftButtonDown(std::intptr_t lParam) {
             break;
         case PanelElement::CloseButton:
             s.panelPage = app::PanelPage::MainPage;
-            // Lead wires: brightness::RefreshLockStatus(false) here, so the row shows current counts.
+            // Back on the main page the PWM-safe row shows the displays as they are now.
+            brightness::RefreshLockStatus(false);
             app::RepaintStep();
             break;
         case PanelElement::PwmSafeRow:
-            // Lead wires: brightness::HandleUserToggle() and the repaint step here.
+            brightness::HandleUserToggle();
+            app::RepaintStep();
             break;
         case PanelElement::LaunchAtStartupRow:
             persist::SetLaunchAtStartup(!s.launchAtStartup);
@@ -124,7 +128,7 @@ void HandleLeftButtonDown(std::intptr_t lParam) {
             app::RepaintStep();
             break;
         case PanelElement::CopyFeedbackButton:
-            // Lead wires: diag::CopySupportBundle() here (it repaints).
+            diag::CopySupportBundle(s.mainWindow);
             break;
         case PanelElement::GammaFixBanner:
             // Its dialogues are modal; the poll that follows repaints.

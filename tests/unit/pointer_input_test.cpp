@@ -9,8 +9,10 @@
 #include "app/window_proc.h"
 #include "app_test_support.h"
 #include "fake_os/fake_colour.h"
+#include "fake_os/fake_diagnostics.h"
 #include "fake_os/fake_os.h"
 #include "fake_os/fake_popup.h"
+#include "os/system.h"
 #include "os/win_constants.h"
 #include "color/warmth_model.h"
 #include "persist/autostart.h"
@@ -451,6 +453,80 @@ TEST_F(PointerTest, BannerClickOffersTheFixAndANoLaunchesNothing) {
                   s.rampRejected = false;
                   Click(160, 395);
                   EXPECT_EQ(fake::ShellExecuteCalls().size(), 1u);
+              }),
+              0);
+}
+
+// An external monitor over DDC/CI at the user's 40 %, beside the primary display.
+os::MonitorHandle PlugInMonitorAt40() {
+    fake::MonitorRecord display;
+    display.monitor = {1920, 0, 3840, 1080};
+    display.work = display.monitor;
+    display.deviceName = u"\\\\.\\DISPLAY2";
+    fake::PhysicalMonitorRecord physical;
+    physical.current = 40;
+    display.physical.push_back(physical);
+    return fake::AddMonitor(display);
+}
+
+std::uint32_t LevelOf(os::MonitorHandle monitor) { return fake::FindMonitor(monitor)->physical.front().current; }
+
+TEST_F(PointerTest, OpeningThePopupAndClosingTheSettingsPageShowTheDisplaysAsTheyAreNow) {
+    ASSERT_EQ(Run([] {
+                  const app::PwmSafeController& c = app::State().pwmSafe;
+                  ASSERT_FALSE(c.available);
+                  const os::MonitorHandle monitor = PlugInMonitorAt40();
+                  app::WindowProc(Main(), app::WM_APP_SHOW_POPUP, 0, 0);
+                  EXPECT_TRUE(c.available);
+                  EXPECT_EQ(c.targetCount, 1u);
+                  EXPECT_EQ(c.atFullCount, 0u);
+                  EXPECT_EQ(ui::HitTest(100, 400), PanelElement::PwmSafeRow);
+                  EXPECT_TRUE(fake::FindMonitor(monitor)->physical.front().levelsSet.empty()) << "opening never sets";
+
+                  Click(290, 30);  // gear
+                  fake::RemoveMonitor(monitor);
+                  Click(270, 30);  // CLOSE
+                  EXPECT_FALSE(c.available);
+                  EXPECT_EQ(c.targetCount, 0u);
+                  EXPECT_EQ(ui::HitTest(100, 400), PanelElement::None);
+              }),
+              0);
+}
+
+TEST_F(PointerTest, PwmSafeRowLocksTheDisplayAndPutsTheUsersBrightnessBack) {
+    ASSERT_EQ(Run([] {
+                  const app::PwmSafeController& c = app::State().pwmSafe;
+                  const os::MonitorHandle monitor = PlugInMonitorAt40();
+                  app::WindowProc(Main(), app::WM_APP_SHOW_POPUP, 0, 0);
+                  const int invalidations = fake::Invalidations(Main());
+                  Click(100, 400);
+                  EXPECT_TRUE(c.modeOn);
+                  EXPECT_TRUE(c.verifyPending);
+                  EXPECT_EQ(LevelOf(monitor), 100u);
+                  EXPECT_GT(fake::Invalidations(Main()), invalidations);
+                  EXPECT_TRUE(apptest::Logged(u"PWM-safe toggled ON by user"));
+                  EXPECT_TRUE(IniHas("PWMSafeMode=1"));
+                  fake::Advance(750);
+                  EXPECT_TRUE(c.locked);
+
+                  Click(100, 400);
+                  EXPECT_FALSE(c.modeOn);
+                  EXPECT_EQ(LevelOf(monitor), 40u);
+                  EXPECT_TRUE(apptest::Logged(u"PWM-safe toggled OFF by user"));
+                  EXPECT_TRUE(IniHas("PWMSafeMode=0"));
+              }),
+              0);
+}
+
+TEST_F(PointerTest, CopyButtonPutsTheReportOnTheClipboardAndShowsCopied) {
+    ASSERT_EQ(Run([] {
+                  app::State().panelPage = app::PanelPage::SettingsPage;
+                  Click(160, 489);
+                  const auto text = fake::ClipboardText();
+                  ASSERT_TRUE(text.has_value());
+                  EXPECT_EQ(text->rfind(u"TO: ", 0), 0u);
+                  EXPECT_EQ(app::State().copiedUntil, os::GetTickCount64() + 5000);
+                  EXPECT_TRUE(fake::IsTimerSet(app::TIMER_FEEDBACK_EXPIRY));
               }),
               0);
 }

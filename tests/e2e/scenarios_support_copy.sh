@@ -1,12 +1,5 @@
-# The support report's copy, end to end through the popup: PENDING.
-#
-# These scenarios click the gear and COPY FEEDBACK FOR SUPPORT with real input (SendInput), so
-# they need the COPY click wired to diag::CopySupportBundle and the settings page painted. The file is not
-# matched by the scenarios_*.sh glob and so is not registered. To activate it once the popup has
-# landed, rename it to scenarios_support_copy.sh (every scenario_<name>() becomes e2e.<name>) and
-# check the helpers below against the popup as merged. All six passed under Wine on a trial merge
-# of main (pointer input) and popup-draw with the click wired as
-#   case PanelElement::CopyFeedbackButton: diag::CopySupportBundle(s.mainWindow); break;
+# The support report's copy, end to end through the popup: the gear and COPY FEEDBACK FOR SUPPORT
+# are clicked with real input (SendInput) and the clipboard is read from another process.
 #
 # Geometry at 96 dpi, in pixels of the 320 x 540 popup: the gear (280, 17, 304, 41), the copy
 # button (24, 462, 296, 516).

@@ -1,8 +1,9 @@
 // One step of a warmth drag through the real window procedure on the simulated
 // machine: WM_MOUSEMOVE -> warmth -> ApplyFilter (colour matrix and cursor tint)
 // -> repaint step (invalidation and tray tooltip) -> the WM_PAINT the
-// invalidation asks for, sent as the message loop would. Until the panel
-// painter is in, WM_PAINT goes to DefWindowProc and the step has no paint.
+// invalidation asks for, sent as the message loop would, which paints the main
+// page into the back buffer and copies it to the window. The counter
+// "drawCallsPerStep" shows the paint is really in the step.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -10,6 +11,7 @@
 #include "app/app_state.h"
 #include "app/startup.h"
 #include "app/window_proc.h"
+#include "fake_os/fake_draw.h"
 #include "fake_os/fake_os.h"
 #include "os/win_constants.h"
 
@@ -44,11 +46,25 @@ void BM_WarmthDragStep(benchmark::State& state) {
         // Up and down over most of the track, so each step is a new warmth and a real retint.
         std::int32_t y = 250;
         std::int32_t dy = -1;
-        for (auto _ : state) {
+        const auto step = [&] {
             y += dy;
             if (y <= 60 || y >= 250) dy = -dy;
             app::WindowProc(window, os::WM_MOUSEMOVE, 0, Pointer(80, y));
             app::WindowProc(window, os::WM_PAINT, 0, 0);
+        };
+        fake::ForgetDrawingHistory();
+        step();
+        state.counters["drawCallsPerStep"] = static_cast<double>(fake::DrawCalls().size());
+        // The simulated machine's records are dropped now and then, outside the timing, so a
+        // long run measures the step and not a growing record.
+        std::int64_t n = 0;
+        for (auto _ : state) {
+            step();
+            if (++n % 256 == 0) {
+                state.PauseTiming();
+                fake::ForgetDrawingHistory();
+                state.ResumeTiming();
+            }
         }
         app::WindowProc(window, os::WM_LBUTTONUP, 0, Pointer(80, y));
     });

@@ -8,6 +8,8 @@
 
 #include "app/app_state.h"
 #include "color/gdi_scope.h"
+#include "os/cursors.h"
+#include "os/draw.h"
 #include "os/win_constants.h"
 
 namespace color {
@@ -86,7 +88,7 @@ std::optional<DrawnCursor> DrawCursor(os::CursorHandle cursor) {
         if (!memory) return std::nullopt;
         const ScopedSelection selected(memory.get(), drawn.dib.get());
         if (!selected) return std::nullopt;
-        if (!os::DrawIconEx(memory.get(), 0, 0, cursor, drawn.width, drawn.height, os::DI_NORMAL)) return std::nullopt;
+        if (!os::DrawIconEx(memory.get(), 0, 0, os::AsIcon(cursor), drawn.width, drawn.height, 0, {}, os::DI_NORMAL)) return std::nullopt;
     }
     UnpremultiplyPixels(drawn.pixels, drawn.PixelCount());
 
@@ -122,8 +124,8 @@ os::CursorHandle CreateCursor(std::uint32_t hotspotX, std::uint32_t hotspotY, os
 }
 
 void ReleaseSource(app::CursorTintSource& source) {
-    if (source.mask) os::DeleteBitmap(source.mask);
-    if (source.canvas) os::DeleteBitmap(source.canvas);
+    if (source.mask) os::DeleteObject(source.mask);
+    if (source.canvas) os::DeleteObject(source.canvas);
     source = app::CursorTintSource{};
 }
 
@@ -133,8 +135,8 @@ void PrepareSource(os::CursorHandle base, app::CursorTintSource& source) {
     os::IconInfo info;
     if (!os::GetIconInfo(base, info)) return;
     const bool hasColor = static_cast<bool>(info.color);
-    if (info.color) os::DeleteBitmap(info.color);
-    if (info.mask) os::DeleteBitmap(info.mask);
+    if (info.color) os::DeleteObject(info.color);
+    if (info.mask) os::DeleteObject(info.mask);
     if (!hasColor) {
         source.monochrome = true;
         return;

@@ -3,7 +3,7 @@
 // operation, so that every early return releases what was made so far.
 #include <utility>
 
-#include "os/cursors.h"
+#include "os/draw.h"
 #include "os/screen_dc.h"
 
 namespace color {
@@ -25,11 +25,11 @@ private:
 
 class ScopedMemoryDc {
 public:
-    explicit ScopedMemoryDc(os::DcHandle compatibleWith) : dc_(os::CreateCompatibleDc(compatibleWith)) {}
+    explicit ScopedMemoryDc(os::DcHandle compatibleWith) : dc_(os::CreateCompatibleDC(compatibleWith)) {}
     ScopedMemoryDc(const ScopedMemoryDc&) = delete;
     ScopedMemoryDc& operator=(const ScopedMemoryDc&) = delete;
     ~ScopedMemoryDc() {
-        if (dc_) os::DeleteDc(dc_);
+        if (dc_) os::DeleteDC(dc_);
     }
     os::DcHandle get() const { return dc_; }
     explicit operator bool() const { return static_cast<bool>(dc_); }
@@ -41,11 +41,11 @@ private:
 // Puts the previously selected bitmap back, so the DC never dies holding ours.
 class ScopedSelection {
 public:
-    ScopedSelection(os::DcHandle dc, os::BitmapHandle bitmap) : dc_(dc), previous_(os::SelectBitmap(dc, bitmap)) {}
+    ScopedSelection(os::DcHandle dc, os::BitmapHandle bitmap) : dc_(dc), previous_(os::SelectObject(dc, bitmap)) {}
     ScopedSelection(const ScopedSelection&) = delete;
     ScopedSelection& operator=(const ScopedSelection&) = delete;
     ~ScopedSelection() {
-        if (previous_) os::SelectBitmap(dc_, previous_);
+        if (previous_) os::SelectObject(dc_, previous_);
     }
     explicit operator bool() const { return static_cast<bool>(previous_); }
 
@@ -70,7 +70,7 @@ public:
     ScopedBitmap& operator=(const ScopedBitmap&) = delete;
     ~ScopedBitmap() { reset(); }
     void reset() {
-        if (bitmap_) os::DeleteBitmap(bitmap_);
+        if (bitmap_) os::DeleteObject(bitmap_);
         bitmap_ = {};
     }
     os::BitmapHandle release() { return std::exchange(bitmap_, {}); }

@@ -37,8 +37,8 @@ struct BitmapInfo {
 };
 bool GetBitmapInfo(BitmapHandle bitmap, BitmapInfo& info);
 // CreateBitmap(width, height, 1 plane, 1 bit, bits): rows padded to 16-bit words.
+// Bitmaps are deleted, selected and drawn on through os/draw.h.
 BitmapHandle CreateMonochromeBitmap(std::int32_t width, std::int32_t height, const std::uint8_t* bits);
-bool DeleteBitmap(BitmapHandle bitmap);
 
 // CreateDIBSection of a 32-bit top-down BI_RGB bitmap (BITMAPINFOHEADER with
 // the negative height) against `dc`; pixels are blue, green, red, alpha, row
@@ -49,14 +49,8 @@ struct DibSection {
 };
 DibSection CreateDibSection32(DcHandle dc, std::int32_t width, std::int32_t height);
 
-// CreateCompatibleDC, DeleteDC, and SelectObject of a bitmap (returns the
-// bitmap it replaced, null on failure).
-DcHandle CreateCompatibleDc(DcHandle dc);
-bool DeleteDc(DcHandle dc);
-BitmapHandle SelectBitmap(DcHandle dc, BitmapHandle bitmap);
-// DrawIconEx(dc, x, y, cursor, width, height, frame 0, no brush, flags).
-bool DrawIconEx(DcHandle dc, std::int32_t x, std::int32_t y, CursorHandle cursor, std::int32_t width,
-                std::int32_t height, std::uint32_t flags);
+// An HCURSOR is an HICON to the icon calls (DrawIconEx of os/draw.h draws either).
+inline IconHandle AsIcon(CursorHandle cursor) { return IconHandle{cursor.value}; }
 
 // SetSystemCursor: on success the system owns the cursor.
 bool SetSystemCursor(CursorHandle cursor, std::uint32_t id);

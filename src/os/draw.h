@@ -15,8 +15,6 @@
 
 namespace os {
 
-using DcHandle = Handle<struct DcTag>;
-using BitmapHandle = Handle<struct BitmapTag>;
 using PenHandle = Handle<struct PenTag>;
 using RegionHandle = Handle<struct RegionTag>;
 

@@ -64,10 +64,6 @@ BitmapHandle CreateMonochromeBitmap(std::int32_t width, std::int32_t height, con
     return FromNative<BitmapHandle>(::CreateBitmap(width, height, 1, 1, bits));
 }
 
-bool DeleteBitmap(BitmapHandle bitmap) {
-    return ::DeleteObject(ToNative<HBITMAP>(bitmap)) != FALSE;
-}
-
 DibSection CreateDibSection32(DcHandle dc, std::int32_t width, std::int32_t height) {
     BITMAPINFO info{};
     info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
@@ -81,24 +77,6 @@ DibSection CreateDibSection32(DcHandle dc, std::int32_t width, std::int32_t heig
     dib.bitmap = FromNative<BitmapHandle>(::CreateDIBSection(ToNative<HDC>(dc), &info, DIB_RGB_COLORS, &bits, nullptr, 0));
     dib.pixels = dib.bitmap ? static_cast<std::uint8_t*>(bits) : nullptr;
     return dib;
-}
-
-DcHandle CreateCompatibleDc(DcHandle dc) {
-    return FromNative<DcHandle>(::CreateCompatibleDC(ToNative<HDC>(dc)));
-}
-
-bool DeleteDc(DcHandle dc) {
-    return ::DeleteDC(ToNative<HDC>(dc)) != FALSE;
-}
-
-BitmapHandle SelectBitmap(DcHandle dc, BitmapHandle bitmap) {
-    HGDIOBJ previous = ::SelectObject(ToNative<HDC>(dc), ToNative<HGDIOBJ>(bitmap));
-    return previous == HGDI_ERROR ? BitmapHandle{} : FromNative<BitmapHandle>(previous);
-}
-
-bool DrawIconEx(DcHandle dc, std::int32_t x, std::int32_t y, CursorHandle cursor, std::int32_t width,
-                std::int32_t height, std::uint32_t flags) {
-    return ::DrawIconEx(ToNative<HDC>(dc), x, y, ToNative<HICON>(cursor), width, height, 0, nullptr, flags) != FALSE;
 }
 
 bool SetSystemCursor(CursorHandle cursor, std::uint32_t id) {

@@ -156,7 +156,9 @@ cleanup() {
 
 run_scenario() {
   local name=$1 kind=${2:-scenario}
-  grep -q "^${kind}_$name()" "$HERE"/scenarios_*.sh || die "no $kind '$name'"
+  # grep reads the files itself: `cat | grep -q` under pipefail fails now and then, when grep
+  # stops at the match while cat is still writing (SIGPIPE).
+  grep -qh "^${kind}_$name()" "$HERE"/scenarios_*.sh || die "no $kind '$name'"
   : "${E2E_EXE:?}" "${E2E_TOOLS:?}"
   [[ -f $E2E_EXE ]] || die "Duskveil.exe not built: $E2E_EXE"
   ensure_template

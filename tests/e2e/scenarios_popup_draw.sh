@@ -1,23 +1,31 @@
 # The popup's drawing: screenshots of the real window whose known regions must have the theme's
 # colours (never glyphs, text widths or anti-aliased edges, which Wine's substitute fonts change).
 #
-# The popup is shown from the driver (SetWindowPos with SWP_SHOWWINDOW, not activated), so these
-# scenarios depend on nothing but the paint. States the panel shows without a click come from
-# settings.ini: warmth and brightness (which light the presets and fill the sliders) and
-# PWM-safe mode (which replaces the flicker hint by the PWM-safe row).
+# The popup is opened as a user opens it, by a left click on the tray icon, and the states that
+# need a click (VEIL on, the settings page) are reached through real input (SendInput). States the
+# panel shows without a click come from settings.ini: warmth and brightness (which light the
+# presets and fill the sliders) and PWM-safe mode (which replaces the flicker hint by the PWM-safe
+# row).
 
-POPUP_LEFT=100
-POPUP_TOP=60
-
-# Starts the program at the given DPI (96 or 144) and shows the popup at the size for that DPI.
+# Starts the program at the given DPI (96 or 144) and opens the popup with a tray click; it opens
+# at the bottom-right corner of the work area, at the size for that DPI.
 show_popup_at_dpi() {  # dpi
   local dpi=$1
   drv reg-set-dword HKCU 'Control Panel\Desktop' LogPixels "$dpi" || fail "could not set LogPixels"
+  # Without a window manager a hide of an activated window would wait 2 s (see scenarios_popup.sh).
+  drv reg-set-sz HKCU 'Software\Wine\X11 Driver' Managed N || fail "could not set Managed=N"
   start_app
   wait_main_window
-  drv show-window "$CLASS" "$TITLE" "$POPUP_LEFT" "$POPUP_TOP" $((320 * dpi / 96)) $((540 * dpi / 96)) ||
-    fail "could not show the popup"
+  drv tray-click "$CLASS" "$TITLE" 5000 >/dev/null || fail "the tray click did not open the popup"
   POPUP_DPI=$dpi
+}
+
+# A click at a logical point "x y" (96-dpi units), on the device pixel at the centre of that unit.
+click_popup_at() {  # x y
+  local -a r
+  read -ra r <<<"$(drv window-rect "$CLASS" "$TITLE")"
+  drv mouse $((r[0] + ($1 * 2 + 1) * POPUP_DPI / 192)) $((r[1] + ($2 * 2 + 1) * POPUP_DPI / 192)) ||
+    fail "click at ($1, $2)"
 }
 
 # The screen, cropped to the popup's window rectangle.
@@ -154,6 +162,61 @@ scenario_popup_draw_states() {
     "PWM-safe row, waiting (amber)|250,394 25 21 11 4" \
     "VEIL body (off)|40,503 32 32 32 4"
 }
+
+# The main page with the filter on (VEIL clicked at the start values): red body, the sliders'
+# fills in their accent colours.
+veil_on_regions() {
+  expect_regions "$1" \
+    "window background|5,100 13 13 13" \
+    "header band|150,5 25 25 25" \
+    "warmth inner track above the thumb|80,150 30 30 30" \
+    "warmth fill below the thumb (red)|80,290 255 0 0" \
+    "brightness fill (white, 100 %)|240,250 255 255 255" \
+    "lower panel|5,380 26 26 26" \
+    "VEIL body (on, mid-gradient)|40,503 178 0 0 6" \
+    "VEIL body (on, near the top)|150,483 200 0 0 8" \
+    "DAY preset (active)|36,447 55 55 55 6"
+}
+
+# The settings page: row frames, the background around and between them, the copy button before
+# any copy. Points keep clear of the labels, the values and the frames' 1-px outlines.
+settings_page_regions() {
+  expect_regions "$1" \
+    "header band|150,5 25 25 25" \
+    "header band left of CLOSE|245,48 25 25 25" \
+    "background above the rows|160,100 13 13 13" \
+    "LAUNCH AT STARTUP row, left|30,153 22 22 22" \
+    "LAUNCH AT STARTUP row, top|210,136 22 22 22" \
+    "between the first two rows|160,178 13 13 13" \
+    "ALLOW EXTREME DIM row, left|30,203 22 22 22" \
+    "ALLOW EXTREME DIM row, bottom|210,220 22 22 22" \
+    "LEGACY MODE row, left|30,253 22 22 22" \
+    "LEGACY MODE row, top|210,236 22 22 22" \
+    "background between rows and button|160,360 13 13 13" \
+    "copy button (not copied), left|30,489 22 22 22" \
+    "copy button (not copied), top|160,466 22 22 22" \
+    "below the copy button|160,530 13 13 13"
+}
+
+# A real VEIL click, then a real gear click: the two states a screenshot could not reach without
+# pointer input.
+popup_draw_clicked_states() {  # dpi
+  show_popup_at_dpi "$1"
+  wait_painted "$E2E_RUN/off$1.png"
+  step "VEIL clicked at $1 dpi: the filter is on and the page shows it"
+  click_popup_at 160 503
+  wait_mag_factors "$DAY_FACTORS" "VEIL on"
+  veil_on_regions "$E2E_RUN/veil$1.png"
+  step "the gear opens the settings page with its rows and the copy button"
+  click_popup_at 292 29
+  settings_page_regions "$E2E_RUN/settings$1.png"
+  step "CLOSE goes back to the main page, the filter still on"
+  click_popup_at 276 30
+  veil_on_regions "$E2E_RUN/back$1.png"
+}
+
+scenario_popup_draw_clicked_96() { popup_draw_clicked_states 96; }
+scenario_popup_draw_clicked_144() { popup_draw_clicked_states 144; }
 
 # ---- tools for make targets (not tests) ----
 

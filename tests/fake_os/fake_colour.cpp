@@ -40,9 +40,9 @@ namespace {
 using fake::detail::Colour;
 
 bool IsScreenDc(os::DcHandle dc, const char* operation) {
-    if (!fake::detail::CheckUse(fake::HandleKind::Dc, dc.value, operation)) return false;
-    const auto it = Colour().dcs.find(dc.value);
-    if (it == Colour().dcs.end() || !it->second.screen) {
+    const fake::detail::DcState* found = fake::detail::FindDc(dc, operation);
+    if (found == nullptr) return false;
+    if (!found->screen) {
         fake::detail::RecordBadUse(fake::HandleKind::Dc, dc.value, operation, "not the screen's device context");
         return false;
     }
@@ -89,15 +89,13 @@ MagCall CallMagSetFullscreenColorEffect(ProcHandle proc, const ColorMatrix& matr
 DcHandle GetScreenDc() {
     auto& c = Colour();
     if (c.failScreenDc) return {};
-    const DcHandle dc{fake::detail::Acquire(fake::HandleKind::Dc)};
-    c.dcs[dc.value].screen = true;
-    return dc;
+    return fake::detail::NewScreenDc();
 }
 
 bool ReleaseScreenDc(DcHandle dc) {
     if (!IsScreenDc(dc, "ReleaseDC")) return false;
     fake::detail::Release(fake::HandleKind::Dc, dc.value, "ReleaseDC");
-    Colour().dcs.erase(dc.value);
+    fake::detail::M().draw.dcs.erase(dc.value);
     return true;
 }
 

@@ -13,20 +13,6 @@
 
 namespace fake::detail {
 
-struct FakeBitmap {
-    std::int32_t width = 0;
-    std::int32_t height = 0;
-    std::uint16_t bitsPerPixel = 0;
-    std::vector<std::uint8_t> bytes;  // 32-bit: B, G, R, A; 1-bit: word-padded rows
-    std::uintptr_t selectedInto = 0;
-};
-
-struct FakeDc {
-    bool screen = false;
-    std::uintptr_t selected = 0;  // the bitmap in it; the stock one at first
-    std::uintptr_t stock = 0;
-};
-
 // Every member starts at its value after Reset(); the standard cursors and the
 // identity ramp are put in on first use.
 struct ColourState {
@@ -68,8 +54,6 @@ struct ColourState {
         std::uint32_t originId = 0;  // the standard cursor it was copied from, 0 when built
     };
     std::unordered_map<std::uintptr_t, LiveCursor> cursors;  // shared and owned
-    std::unordered_map<std::uintptr_t, FakeBitmap> bitmaps;
-    std::unordered_map<std::uintptr_t, FakeDc> dcs;
     std::vector<SetSystemCursorCall> setSystemCursorCalls;
     std::map<std::uint32_t, CursorImage> replaced;
     int reloadCalls = 0;
@@ -83,5 +67,11 @@ struct ColourState {
 
 // The machine's colour state with its defaults in place.
 ColourState& Colour();
+
+// DrawIconEx given a cursor (shared or owned) rather than an icon: its image
+// goes into the 32-bit DIB selected in `dc`.
+bool IsCursorId(std::uintptr_t value);
+bool DrawCursor(os::DcHandle dc, std::int32_t x, std::int32_t y, std::uintptr_t cursor, std::int32_t width,
+                std::int32_t height, std::uint32_t flags);
 
 }  // namespace fake::detail

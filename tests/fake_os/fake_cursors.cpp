@@ -1,4 +1,5 @@
-// Cursors, their bitmaps, memory device contexts and DIB sections.
+// Cursors, their bitmaps and DIB sections. The bitmaps and DCs are those of the
+// drawing part of the machine (fake_draw.cpp), which selects and deletes them.
 #include <algorithm>
 #include <cstring>
 
@@ -12,7 +13,7 @@ using fake::CursorImage;
 using fake::HandleKind;
 using fake::detail::Colour;
 using fake::detail::ColourState;
-using fake::detail::FakeBitmap;
+using fake::detail::BitmapState;
 
 constexpr std::int32_t kSize = 32;
 
@@ -36,24 +37,16 @@ ColourState::LiveCursor* FindCursor(os::CursorHandle cursor, const char* operati
     return &it->second;
 }
 
-FakeBitmap* FindBitmap(os::BitmapHandle bitmap, const char* operation) {
-    if (!fake::detail::CheckUse(HandleKind::Bitmap, bitmap.value, operation)) return nullptr;
-    return &Colour().bitmaps.at(bitmap.value);
-}
+std::unordered_map<std::uintptr_t, BitmapState>& Bitmaps() { return fake::detail::M().draw.bitmaps; }
 
-fake::detail::FakeDc* FindMemoryDc(os::DcHandle dc, const char* operation) {
-    if (!fake::detail::CheckUse(HandleKind::Dc, dc.value, operation)) return nullptr;
-    auto& found = Colour().dcs.at(dc.value);
-    if (found.screen) {
-        fake::detail::RecordBadUse(HandleKind::Dc, dc.value, operation, "the screen's DC, not a memory DC");
-        return nullptr;
-    }
-    return &found;
+BitmapState* FindBitmap(os::BitmapHandle bitmap, const char* operation) {
+    if (!fake::detail::CheckUse(HandleKind::Bitmap, bitmap.value, operation)) return nullptr;
+    return &Bitmaps().at(bitmap.value);
 }
 
 os::BitmapHandle NewBitmap(std::int32_t width, std::int32_t height, std::uint16_t bits, std::vector<std::uint8_t> bytes) {
     const os::BitmapHandle bitmap{fake::detail::Acquire(HandleKind::Bitmap)};
-    FakeBitmap& record = Colour().bitmaps[bitmap.value];
+    BitmapState& record = Bitmaps()[bitmap.value];
     record.width = width;
     record.height = height;
     record.bitsPerPixel = bits;
@@ -80,7 +73,7 @@ bool MaskBitOf(const std::vector<std::uint8_t>& mask, std::int32_t width, std::i
             (0x80u >> (x % 8))) != 0;
 }
 
-void Draw(const CursorImage& image, FakeBitmap& target, std::int32_t left, std::int32_t top, std::int32_t width,
+void Draw(const CursorImage& image, BitmapState& target, std::int32_t left, std::int32_t top, std::int32_t width,
           std::int32_t height) {
     const bool alpha = image.hasColor && std::any_of(image.pixels.begin(), image.pixels.end(),
                                                      [](std::uint32_t p) { return (p >> 24) != 0; });
@@ -190,6 +183,32 @@ std::optional<CursorImage> CursorImageOf(os::CursorHandle cursor) {
 int CreateIconIndirectCalls() { return Colour().createIconCalls; }
 int DrawIconExCalls() { return Colour().drawCalls; }
 
+namespace detail {
+
+bool IsCursorId(std::uintptr_t value) {
+    const auto tag = static_cast<Tag>(value & ((std::uintptr_t{1} << kTagBits) - 1));
+    return value != 0 && (tag == Tag::Cursor || tag == Tag::SharedCursor);
+}
+
+bool DrawCursor(os::DcHandle dc, std::int32_t x, std::int32_t y, std::uintptr_t cursor, std::int32_t width,
+                std::int32_t height, std::uint32_t flags) {
+    auto& c = Colour();
+    ++c.drawCalls;
+    const DcState* found = FindDc(dc, "DrawIconEx");
+    if (found != nullptr && !found->memory) {
+        RecordBadUse(HandleKind::Dc, dc.value, "DrawIconEx", "a cursor drawn outside a memory DC");
+        return false;
+    }
+    const ColourState::LiveCursor* live = FindCursor(os::CursorHandle{cursor}, "DrawIconEx");
+    if (found == nullptr || live == nullptr || c.failDraw || flags != os::DI_NORMAL) return false;
+    const auto it = Bitmaps().find(found->bitmap);
+    if (it == Bitmaps().end() || it->second.bitsPerPixel != 32 || it->second.bytes.empty()) return false;
+    const CursorImage& image = live->image;
+    Draw(image, it->second, x, y, width != 0 ? width : image.width, height != 0 ? height : image.height);
+    return true;
+}
+
+}  // namespace detail
 }  // namespace fake
 
 namespace os {
@@ -248,8 +267,8 @@ bool GetIconInfo(CursorHandle cursor, IconInfo& info) {
 CursorHandle CreateIconIndirect(const IconInfo& info) {
     auto& c = Colour();
     ++c.createIconCalls;
-    const FakeBitmap* mask = FindBitmap(info.mask, "CreateIconIndirect");
-    const FakeBitmap* color = info.color ? FindBitmap(info.color, "CreateIconIndirect") : nullptr;
+    const BitmapState* mask = FindBitmap(info.mask, "CreateIconIndirect");
+    const BitmapState* color = info.color ? FindBitmap(info.color, "CreateIconIndirect") : nullptr;
     if (mask == nullptr || (info.color && color == nullptr)) return {};
     if (c.failCreateIcon != 0) {
         if (c.failCreateIcon > 0) --c.failCreateIcon;
@@ -273,7 +292,7 @@ CursorHandle CreateIconIndirect(const IconInfo& info) {
 }
 
 bool GetBitmapInfo(BitmapHandle bitmap, BitmapInfo& info) {
-    const FakeBitmap* found = FindBitmap(bitmap, "GetObject");
+    const BitmapState* found = FindBitmap(bitmap, "GetObject");
     if (found == nullptr) return false;
     info = {found->width, found->height, found->bitsPerPixel};
     return true;
@@ -286,79 +305,13 @@ BitmapHandle CreateMonochromeBitmap(std::int32_t width, std::int32_t height, con
     return NewBitmap(width, height, 1, std::move(bytes));
 }
 
-bool DeleteBitmap(BitmapHandle bitmap) {
-    auto& bitmaps = Colour().bitmaps;
-    const auto it = bitmaps.find(bitmap.value);
-    if (it != bitmaps.end() && it->second.selectedInto != 0) {
-        fake::detail::RecordBadUse(HandleKind::Bitmap, bitmap.value, "DeleteObject",
-                                   "still selected into a device context");
-        return false;
-    }
-    if (!fake::detail::Release(HandleKind::Bitmap, bitmap.value, "DeleteObject")) return false;
-    bitmaps.erase(bitmap.value);
-    return true;
-}
-
 DibSection CreateDibSection32(DcHandle dc, std::int32_t width, std::int32_t height) {
     if (dc && !fake::detail::CheckUse(HandleKind::Dc, dc.value, "CreateDIBSection")) return {};
     if (Colour().failDib || width < 1 || height < 1) return {};
     // Not zeroed: the program has to clear what it draws on.
     std::vector<std::uint8_t> bytes(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4, 0xCD);
     const BitmapHandle bitmap = NewBitmap(width, height, 32, std::move(bytes));
-    return {bitmap, Colour().bitmaps.at(bitmap.value).bytes.data()};
-}
-
-DcHandle CreateCompatibleDc(DcHandle dc) {
-    if (dc && !fake::detail::CheckUse(HandleKind::Dc, dc.value, "CreateCompatibleDC")) return {};
-    const DcHandle memory{fake::detail::Acquire(HandleKind::Dc)};
-    auto& record = Colour().dcs[memory.value];
-    record.stock = fake::detail::NewId(fake::detail::Tag::StockObject);
-    record.selected = record.stock;
-    return memory;
-}
-
-bool DeleteDc(DcHandle dc) {
-    fake::detail::FakeDc* found = FindMemoryDc(dc, "DeleteDC");
-    if (found == nullptr) return false;
-    if (found->selected != found->stock) {
-        auto& bitmaps = Colour().bitmaps;
-        if (const auto it = bitmaps.find(found->selected); it != bitmaps.end()) it->second.selectedInto = 0;
-    }
-    fake::detail::Release(HandleKind::Dc, dc.value, "DeleteDC");
-    Colour().dcs.erase(dc.value);
-    return true;
-}
-
-BitmapHandle SelectBitmap(DcHandle dc, BitmapHandle bitmap) {
-    fake::detail::FakeDc* found = FindMemoryDc(dc, "SelectObject");
-    if (found == nullptr) return {};
-    auto& bitmaps = Colour().bitmaps;
-    if (bitmap.value != found->stock) {
-        FakeBitmap* record = FindBitmap(bitmap, "SelectObject");
-        if (record == nullptr) return {};
-        if (record->selectedInto != 0 && record->selectedInto != dc.value) return {};
-        record->selectedInto = dc.value;
-    }
-    const BitmapHandle previous{found->selected};
-    if (previous.value != found->stock && previous.value != bitmap.value) {
-        if (const auto it = bitmaps.find(previous.value); it != bitmaps.end()) it->second.selectedInto = 0;
-    }
-    found->selected = bitmap.value;
-    return previous;
-}
-
-bool DrawIconEx(DcHandle dc, std::int32_t x, std::int32_t y, CursorHandle cursor, std::int32_t width,
-                std::int32_t height, std::uint32_t flags) {
-    auto& c = Colour();
-    ++c.drawCalls;
-    fake::detail::FakeDc* found = FindMemoryDc(dc, "DrawIconEx");
-    const ColourState::LiveCursor* live = FindCursor(cursor, "DrawIconEx");
-    if (found == nullptr || live == nullptr || c.failDraw || flags != DI_NORMAL) return false;
-    const auto it = c.bitmaps.find(found->selected);
-    if (it == c.bitmaps.end() || it->second.bitsPerPixel != 32) return false;
-    const CursorImage& image = live->image;
-    Draw(image, it->second, x, y, width != 0 ? width : image.width, height != 0 ? height : image.height);
-    return true;
+    return {bitmap, Bitmaps().at(bitmap.value).bytes.data()};
 }
 
 bool SetSystemCursor(CursorHandle cursor, std::uint32_t id) {

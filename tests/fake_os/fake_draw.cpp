@@ -22,12 +22,6 @@ bool IsStock(std::uintptr_t value) { return (value & ~std::uintptr_t{0xFF}) == k
 
 DrawState& D() { return M().draw; }
 
-DcState* FindDc(os::DcHandle dc, const char* operation) {
-    if (!CheckUse(HandleKind::Dc, dc.value, operation)) return nullptr;
-    auto it = D().dcs.find(dc.value);
-    return it == D().dcs.end() ? nullptr : &it->second;
-}
-
 DcState NewDc(bool memory) {
     DcState s;
     s.memory = memory;
@@ -111,6 +105,20 @@ bool BrushSelectedAnywhere(std::uintptr_t value) {
     return false;
 }
 
+DcState* FindDc(os::DcHandle dc, const char* operation) {
+    if (!CheckUse(HandleKind::Dc, dc.value, operation)) return nullptr;
+    auto it = D().dcs.find(dc.value);
+    return it == D().dcs.end() ? nullptr : &it->second;
+}
+
+os::DcHandle NewScreenDc() {
+    const os::DcHandle dc{Acquire(HandleKind::Dc)};
+    DcState s = NewDc(false);
+    s.screen = true;
+    D().dcs[dc.value] = s;
+    return dc;
+}
+
 }  // namespace fake::detail
 
 using fake::DrawKind;
@@ -173,7 +181,9 @@ DcHandle CreateCompatibleDC(DcHandle dc) {
 bool DeleteDC(DcHandle dc) {
     const auto it = D().dcs.find(dc.value);
     if (it != D().dcs.end() && !it->second.memory) {
-        fake::detail::RecordBadUse(HandleKind::Dc, dc.value, "DeleteDC", "a paint DC (EndPaint releases it)");
+        fake::detail::RecordBadUse(HandleKind::Dc, dc.value, "DeleteDC",
+                                   it->second.screen ? "the screen's DC (ReleaseDC releases it)"
+                                                     : "a paint DC (EndPaint releases it)");
         return false;
     }
     if (!fake::detail::Release(HandleKind::Dc, dc.value, "DeleteDC")) return false;
@@ -185,7 +195,7 @@ BitmapHandle CreateCompatibleBitmap(DcHandle dc, std::int32_t width, std::int32_
     BitmapHandle bitmap;
     if (FindDc(dc, "CreateCompatibleBitmap") != nullptr && !D().failCompatibleBitmap) {
         bitmap = BitmapHandle{fake::detail::Acquire(HandleKind::Bitmap)};
-        D().bitmaps[bitmap.value] = Size{width, height};
+        D().bitmaps[bitmap.value] = fake::detail::BitmapState{width, height, 32, {}};
     }
     D().bitmapCreations.push_back({bitmap, width, height});
     return bitmap;
@@ -416,6 +426,8 @@ bool GetTextExtentPoint32(DcHandle dc, std::u16string_view text, Size& size) {
 
 bool DrawIconEx(DcHandle dc, std::int32_t x, std::int32_t y, IconHandle icon, std::int32_t width, std::int32_t height,
                 std::uint32_t, BrushHandle, std::uint32_t flags) {
+    if (fake::detail::IsCursorId(icon.value))
+        return fake::detail::DrawCursor(dc, x, y, icon.value, width, height, flags);
     DcState* s = FindDc(dc, "DrawIconEx");
     if (s == nullptr || !fake::detail::CheckUse(HandleKind::Icon, icon.value, "DrawIconEx")) return false;
     fake::DrawCall& call = fake::detail::Record(DrawKind::Icon, dc, *s);
@@ -437,8 +449,8 @@ bool BitBlt(DcHandle dest, std::int32_t x, std::int32_t y, std::int32_t width, s
     call.sourceMapMode = s->mapMode;
     const auto bitmap = D().bitmaps.find(s->bitmap);
     if (bitmap != D().bitmaps.end()) {
-        call.sourceWidth = bitmap->second.cx;
-        call.sourceHeight = bitmap->second.cy;
+        call.sourceWidth = bitmap->second.width;
+        call.sourceHeight = bitmap->second.height;
     }
     (void)sourceX;
     (void)sourceY;

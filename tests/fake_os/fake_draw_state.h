@@ -9,8 +9,11 @@
 
 namespace fake::detail {
 
+// Every DC of the machine: paint DCs, memory DCs and the screen's DC, which the
+// drawing and the colour pipeline (gamma ramps, cursor DIBs) share.
 struct DcState {
     bool memory = false;
+    bool screen = false;      // GetDC(null)
     os::WindowHandle window;  // a paint DC's window
     std::uintptr_t pen = 0;
     std::uintptr_t brush = 0;
@@ -27,11 +30,20 @@ struct DcState {
     RegionShape clip;
 };
 
+// Compatible bitmaps keep only their size; DIB sections, icon bitmaps and
+// monochrome bitmaps their bytes too (32-bit: B, G, R, A; 1-bit: word-padded rows).
+struct BitmapState {
+    std::int32_t width = 0;
+    std::int32_t height = 0;
+    std::uint16_t bitsPerPixel = 32;
+    std::vector<std::uint8_t> bytes;
+};
+
 struct DrawState {
     std::unordered_map<std::uintptr_t, DcState> dcs;
     std::unordered_map<std::uintptr_t, PenState> pens;
     std::unordered_map<std::uintptr_t, RegionShape> regions;
-    std::unordered_map<std::uintptr_t, os::Size> bitmaps;
+    std::unordered_map<std::uintptr_t, BitmapState> bitmaps;
     std::vector<DrawCall> calls;
     std::vector<RegionCreation> regionCreations;
     std::vector<BitmapCreation> bitmapCreations;
@@ -48,5 +60,9 @@ struct DrawState {
 
 // A brush may not be deleted while a DC still has it selected.
 bool BrushSelectedAnywhere(std::uintptr_t value);
+// The DC's record when `dc` is an open DC (a bad use is recorded otherwise).
+DcState* FindDc(os::DcHandle dc, const char* operation);
+// The screen's DC, as GetDC(null) hands it out.
+os::DcHandle NewScreenDc();
 
 }  // namespace fake::detail

@@ -10,6 +10,7 @@
 #include "app/app_state.h"
 #include "colour_test_support.h"
 #include "fake_os/fake_colour.h"
+#include "fake_os/fake_draw.h"
 #include "fake_os/fake_os.h"
 
 namespace {
@@ -234,7 +235,8 @@ TEST_F(BuildTintedCursorTest, NullAndUnreadableCursorsYieldNone) {
     fake::FailIconInfo(false);
     for (const auto& fail : std::vector<std::function<void(bool)>>{
              [](bool f) { fake::FailDibSections(f); }, [](bool f) { fake::FailDrawIconEx(f); },
-             [](bool f) { fake::FailScreenDc(f); }, [](bool f) { fake::FailCreateIconIndirect(f ? -1 : 0); }}) {
+             [](bool f) { fake::FailScreenDc(f); }, [](bool f) { fake::FailCompatibleDc(f); },
+             [](bool f) { fake::FailCreateIconIndirect(f ? -1 : 0); }}) {
         fail(true);
         EXPECT_FALSE(color::BuildTintedCursor(base, 0.5, 0.5));
         fail(false);

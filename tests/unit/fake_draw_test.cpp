@@ -1,10 +1,15 @@
 // The simulated machine's drawing catches the mistakes a paint can make.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
+
 #include "fake_os/fake_draw.h"
 #include "fake_os/fake_os.h"
 #include "machine_test.h"
+#include "os/cursors.h"
 #include "os/draw.h"
+#include "os/screen_dc.h"
 #include "os/win_constants.h"
 
 namespace {
@@ -51,6 +56,35 @@ TEST_F(FakeDrawTest, StockObjectsAreNotTheProgramsToDelete) {
     EXPECT_FALSE(os::DeleteObject(os::GetStockPen(os::NULL_PEN)));
     EXPECT_FALSE(os::DeleteObject(os::GetStockBrush(os::NULL_BRUSH)));
     EXPECT_EQ(ErrorsThenReset().size(), 2u);
+}
+
+// The cursor tint and the paint work on the same DCs and bitmaps: a DIB made
+// against the screen's DC, selected into a memory DC, receives a cursor drawn
+// there, and the screen's DC is not the program's to delete.
+TEST_F(FakeDrawTest, TheScreenDcAndDibSectionsShareTheDcModel) {
+    const os::DcHandle screen = os::GetScreenDc();
+    const os::DcHandle memory = os::CreateCompatibleDC(screen);
+    ASSERT_TRUE(memory);
+    const os::DibSection dib = os::CreateDibSection32(screen, 32, 32);
+    ASSERT_TRUE(dib.bitmap);
+    std::fill(dib.pixels, dib.pixels + 32 * 32 * 4, std::uint8_t{0});
+    const os::CursorHandle cursor = os::LoadSharedCursor(32512);
+    EXPECT_FALSE(os::DrawIconEx(memory, 0, 0, os::AsIcon(cursor), 32, 32, 0, {}, os::DI_NORMAL))
+        << "no DIB selected yet";
+    const os::BitmapHandle previous = os::SelectObject(memory, dib.bitmap);
+    ASSERT_TRUE(previous);
+    EXPECT_TRUE(os::DrawIconEx(memory, 0, 0, os::AsIcon(cursor), 32, 32, 0, {}, os::DI_NORMAL));
+    EXPECT_EQ(dib.pixels[(8 * 32 + 8) * 4 + 3], 0xFF) << "the cursor's opaque body landed in the DIB";
+    EXPECT_FALSE(os::DeleteObject(dib.bitmap)) << "still selected";
+    os::SelectObject(memory, previous);
+    EXPECT_TRUE(os::DeleteObject(dib.bitmap));
+    EXPECT_TRUE(os::DeleteDC(memory));
+    EXPECT_FALSE(os::DeleteDC(screen));
+    EXPECT_TRUE(os::ReleaseScreenDc(screen));
+    const auto errors = ErrorsThenReset();
+    ASSERT_EQ(errors.size(), 2u);
+    EXPECT_EQ(errors[0], "DeleteObject: deleted while still selected into a DC");
+    EXPECT_EQ(errors[1], "DeleteDC: the screen's DC (ReleaseDC releases it)");
 }
 
 TEST_F(FakeDrawTest, ABitmapLivesInOneDcAtATime) {

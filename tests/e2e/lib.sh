@@ -96,8 +96,10 @@ wait_log_count() {  # fixed-text count timeout-s: until the log holds the text o
   done
 }
 
-expect_log_has() { log_lines | grep -qF -- "$1" || fail "events.log lacks '$1'"; }
-expect_log_lacks() { ! log_lines | grep -qF -- "$1" || fail "events.log should not contain '$1'"; }
+# grep -c reads to the end: -q would stop at the first match, and under pipefail the writer's
+# SIGPIPE would then fail the pipeline (and turn expect_log_lacks into a silent pass).
+expect_log_has() { log_lines | grep -cF -- "$1" >/dev/null || fail "events.log lacks '$1'"; }
+expect_log_lacks() { ! log_lines | grep -cF -- "$1" >/dev/null || fail "events.log should not contain '$1'"; }
 
 # The load line is the only one with this prefix; compare the message after the time stamp.
 expect_load_line() {

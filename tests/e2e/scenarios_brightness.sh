@@ -184,7 +184,7 @@ scenario_pwm_safe_panel_via_wmi() {
   expect_eq "$(panel_level 0)" 100 "panel level while locked"
   expect_ini PWMSafeSnapshots Name0 'DISPLAY\E2E\PANEL_0'
   expect_ini PWMSafeSnapshots Percent0 40
-  tr -d '\r' <"$WMILOG" | grep -q 'SetBlanket authn=10 authz=0 level=3 impersonation=3 caps=0' ||
+  tr -d '\r' <"$WMILOG" | grep -c 'SetBlanket authn=10 authz=0 level=3 impersonation=3 caps=0' >/dev/null ||
     fail "no proxy blanket with WinNT authentication at call level and impersonation"
   step "Quit puts 40 back"
   quit_app 1

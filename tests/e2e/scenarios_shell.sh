@@ -200,7 +200,7 @@ autostart() {  # entry-before logged-path-pattern (empty: no log line)
   step "Run entry [$1] at start-up"
   log_lines | grep -F "Autostart entry" | sed 's/^/   /' || true
   if [[ -n $2 ]]; then
-    log_lines | grep -qE "^${TS}Autostart entry pointed at '$2' - rewriting to current exe\$" ||
+    log_lines | grep -cE "^${TS}Autostart entry pointed at '$2' - rewriting to current exe\$" >/dev/null ||
       fail "no rewrite line naming $2"
   else
     expect_log_lacks "Autostart entry"

@@ -59,7 +59,7 @@ copied_count() {  # n-th copied line (1-based) -> its character count
 }
 
 expect_report_has() {  # file exact-line
-  tr -d '\r' <"$1" | grep -qxF -- "$2" || fail "the report lacks the line [$2]"
+  tr -d '\r' <"$1" | grep -cxF -- "$2" >/dev/null || fail "the report lacks the line [$2]"
 }
 
 # Every line ends in CR LF, and the last line is the END line.
@@ -119,7 +119,7 @@ scenario_support_copy_twice() {
   wait_log_count 'Support bundle copied to clipboard (' 2 10
   save_clipboard "$E2E_RUN/second.txt"
   step "the second report holds the first copy's line"
-  tr -d '\r' <"$E2E_RUN/second.txt" | grep -qE "^${TS}Support bundle copied to clipboard \\(${first} chars\\)\$" ||
+  tr -d '\r' <"$E2E_RUN/second.txt" | grep -cE "^${TS}Support bundle copied to clipboard \\(${first} chars\\)\$" >/dev/null ||
     fail "the second report lacks the first copy's line"
   local length
   read -r length _ <<<"$(drv clipboard-length)"

@@ -54,6 +54,9 @@ expect_wmi_released() {
   [[ $last == *" unloaded live=0" ]] || fail "WMI objects still alive at unload: [$last]"
 }
 
+# The level of the last brightness set the double was asked for, accepted or ignored.
+dx_last_level() { tr -d '\r' <"$DXLOG" | grep 'SetMonitorBrightness' | tail -n 1 | awk '{ print $4 }'; }
+
 dx_count() { [[ -f $DXLOG ]] && tr -d '\r' <"$DXLOG" | grep -c -- "$1" || true; }
 
 # Every physical-monitor handle the program obtained was destroyed, once, and no call got a
@@ -140,8 +143,7 @@ scenario_pwm_safe_ignored_sets_slow_down() {
   drv post "$CLASS" "$TITLE" 0x007E 32 0 || fail "could not post WM_DISPLAYCHANGE"
   wait_log_count "PWM-safe: display change - retry pace reset" 1 10
   quit_app 1
-  expect_eq "$(tr -d '\r' <"$DXLOG" | grep 'SetMonitorBrightness' | tail -n 1 | awk '{ print $4 }')" 40 \
-    "last level written"
+  expect_eq "$(dx_last_level)" 40 "last level written"
   expect_ini Settings PWMSafeMode 1
   expect_handles_balanced
 }
@@ -223,4 +225,79 @@ scenario_pwm_safe_timings() {
   expect_eq "$(panel_level 0) $(monitor_level 0) $(monitor_level 1)" "30 40 60" "levels after Quit"
   expect_handles_balanced
   expect_wmi_released
+}
+
+# ---- the PWM-safe row of the popup, clicked through real input ----
+
+# Regions of the row that hold no glyph: its outline and top bevel line, and two points of its
+# gradient body between the labels and the ON/OFF text. The outline has the status colour, the
+# bevel says whether the mode is on, the body is the state's gradient.
+PWM_ROW_AT=(100 401)
+
+pwm_row_regions() {  # png outline-rgb bevel-grey body-rgb-at-394 body-rgb-at-406 what
+  local g=$3
+  expect_regions "$1" \
+    "PWM-safe row outline ($6)|160,384 $2" \
+    "PWM-safe row top bevel ($6)|160,385 $g $g $g" \
+    "PWM-safe row body, upper ($6)|230,394 $4 4" \
+    "PWM-safe row body, lower ($6)|290,406 $5 4"
+}
+
+pwm_row_off_regions() { pwm_row_regions "$1" "255 210 0" 80 "25 21 11" "21 18 9" "off, display below 100%"; }
+pwm_row_locked_regions() { pwm_row_regions "$1" "0 214 124" 120 "16 28 20" "13 24 17" "locked"; }
+
+# Opens the popup from the tray with the monitors of the dxva2 double and the mode off.
+pwm_row_popup() {  # monitor lines...
+  write_ini "[Settings]" "PWMSafeMode=0"
+  use_dxva2 "$@"
+  POPUP_DPI=96
+  popup_open_at_corner
+  step "the popup shows the PWM-safe row for the monitor below 100%, amber and off"
+  pwm_row_off_regions "$E2E_RUN/row-off.png"
+  expect_eq "$(dx_count SetMonitorBrightness)" 0 "brightness sets before the click"
+}
+
+scenario_pwm_safe_row_toggles_the_lock() {
+  pwm_row_popup "0 40 100"
+  step "a click on the row locks the monitor at 100 and the lock is confirmed 750 ms later"
+  popup_click "${PWM_ROW_AT[@]}"
+  wait_log_count "PWM-safe toggled ON by user" 1 5
+  wait_level 0 100 5
+  expect_eq "$(dx_count 'SetMonitorBrightness 0 100')" 1 "sets to 100 in the double's log"
+  wait_log_count "PWM-safe: 1 display(s) confirmed locked at 100%" 1 5
+  wait_ini Settings PWMSafeMode 1 5
+  expect_ini PWMSafeSnapshots Percent0 40
+  step "the row turns green"
+  pwm_row_locked_regions "$E2E_RUN/row-locked.png"
+  step "a second click puts the user's 40 back and switches the mode off"
+  popup_click "${PWM_ROW_AT[@]}"
+  wait_log_count "PWM-safe toggled OFF by user" 1 5
+  wait_level 0 40 5
+  wait_ini Settings PWMSafeMode 0 5
+  wait_ini PWMSafeSnapshots Count '' 5
+  pwm_row_off_regions "$E2E_RUN/row-off-again.png"
+  quit_app 1
+  expect_eq "$(monitor_level 0)" 40 "level after Quit"
+  expect_handles_balanced
+}
+
+scenario_pwm_safe_row_reverts_an_unconfirmed_lock() {
+  pwm_row_popup "0 40 100 ignore"
+  step "a click on the row sets 100, which the monitor ignores"
+  popup_click "${PWM_ROW_AT[@]}"
+  wait_log_count "PWM-safe toggled ON by user" 1 5
+  step "750 ms later the lock is not confirmed and the toggle reverts"
+  wait_log_count "PWM-safe: 100% lock not confirmed (0 of 1) - reverting toggle" 1 5
+  wait_ini Settings PWMSafeMode 0 5
+  expect_eq "$(dx_count 'SetMonitorBrightness 0 100 ignored')" 1 "sets to 100 in the double's log"
+  expect_eq "$(dx_last_level)" 40 "last level written (the recorded value)"
+  expect_eq "$(monitor_level 0)" 40 "level after the revert"
+  step "the row is back to its off colours"
+  pwm_row_off_regions "$E2E_RUN/row-reverted.png"
+  expect_log_lacks "confirmed locked"
+  expect_log_lacks "PWM-safe: lock pending"
+  quit_app 1
+  expect_ini Settings PWMSafeMode 0
+  expect_eq "$(monitor_level 0)" 40 "level after Quit"
+  expect_handles_balanced
 }

@@ -49,9 +49,11 @@ DIST_DIR := build/dist
 
 dist: deps windows-build
 	rm -rf $(DIST_DIR)/$(DIST_NAME) $(DIST_DIR)/$(DIST_NAME).zip $(DIST_DIR)/$(DIST_NAME).zip.sha256
-	mkdir -p $(DIST_DIR)/$(DIST_NAME)
+	mkdir -p $(DIST_DIR)/$(DIST_NAME)/docs
 	cp build/windows/Duskveil.exe README.md LICENSE $(DIST_DIR)/$(DIST_NAME)/
-	cd $(DIST_DIR) && TZ=UTC touch -t 202601010000 $(DIST_NAME) $(DIST_NAME)/* && zip -X -q -r $(DIST_NAME).zip $(DIST_NAME)
+	# The README shows the popup from docs/.
+	cp docs/popup.png $(DIST_DIR)/$(DIST_NAME)/docs/
+	cd $(DIST_DIR) && TZ=UTC touch -t 202601010000 $(DIST_NAME) $(DIST_NAME)/* $(DIST_NAME)/docs/* && zip -X -q -r $(DIST_NAME).zip $(DIST_NAME)
 	cd $(DIST_DIR) && sha256sum $(DIST_NAME).zip > $(DIST_NAME).zip.sha256
 	@echo "$(DIST_DIR)/$(DIST_NAME).zip"
 	@cat $(DIST_DIR)/$(DIST_NAME).zip.sha256

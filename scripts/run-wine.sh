@@ -32,8 +32,10 @@ fi
 
 cat <<MSG
 Starting Duskveil. It lives in the notification area: under Wine its icon appears in
-Wine's system tray (a grey glyph, "Duskveil" as its tooltip); right-click it for the
-menu (Launch at Startup, Legacy Mode, Quit). Settings and events.log are kept in
+Wine's system tray (a grey glyph, "Duskveil" as its tooltip); click it for the popup,
+right-click it for the menu (Launch at Startup, Legacy Mode, Quit). Wine has no
+Magnification API, so Duskveil first shows "Failed to load Magnification.dll" (error
+126) in a message box and runs on once it is closed; nothing on a Wine screen is tinted. Settings and events.log are kept in
 $WINEPREFIX/drive_c/users/$(id -un)/AppData/Roaming/Duskveil2/.
 Choose Quit in the tray menu, or press Ctrl+C here, to end it.
 MSG

@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "app/app_state.h"
-#include "color/gdi_scope.h"
 #include "os/cursors.h"
 #include "os/draw.h"
+#include "os/gdi_scope.h"
 #include "os/win_constants.h"
 
 namespace color {
@@ -19,13 +19,13 @@ namespace {
 // A cursor drawn into a fresh DIB with its mask chosen: everything a tinted
 // copy needs but the tint itself.
 struct DrawnCursor {
-    ScopedBitmap dib;
+    os::ScopedBitmap dib;
     std::uint8_t* pixels = nullptr;
     std::int32_t width = 0;
     std::int32_t height = 0;
     std::uint32_t hotspotX = 0;
     std::uint32_t hotspotY = 0;
-    ScopedBitmap mask;
+    os::ScopedBitmap mask;
     std::size_t PixelCount() const { return static_cast<std::size_t>(width) * static_cast<std::size_t>(height); }
 };
 
@@ -57,8 +57,8 @@ std::optional<DrawnCursor> DrawCursor(os::CursorHandle cursor) {
     if (!cursor) return std::nullopt;
     os::IconInfo info;
     if (!os::GetIconInfo(cursor, info)) return std::nullopt;
-    ScopedBitmap ownColor(info.color);
-    ScopedBitmap ownMask(info.mask);
+    os::ScopedBitmap ownColor(info.color);
+    os::ScopedBitmap ownMask(info.mask);
 
     DrawnCursor drawn;
     drawn.hotspotX = info.hotspotX;
@@ -77,16 +77,16 @@ std::optional<DrawnCursor> DrawCursor(os::CursorHandle cursor) {
     if (drawn.width < 1 || drawn.height < 1) return std::nullopt;
 
     {
-        const ScopedScreenDc screen;
+        const os::ScopedScreenDc screen;
         if (!screen) return std::nullopt;
         const os::DibSection dib = os::CreateDibSection32(screen.get(), drawn.width, drawn.height);
-        drawn.dib = ScopedBitmap(dib.bitmap);
+        drawn.dib = os::ScopedBitmap(dib.bitmap);
         if (!drawn.dib || dib.pixels == nullptr) return std::nullopt;
         drawn.pixels = dib.pixels;
         std::memset(drawn.pixels, 0, drawn.PixelCount() * 4);
-        const ScopedMemoryDc memory(screen.get());
+        const os::ScopedMemoryDc memory(screen.get());
         if (!memory) return std::nullopt;
-        const ScopedSelection selected(memory.get(), drawn.dib.get());
+        const os::ScopedSelection<os::BitmapHandle> selected(memory.get(), drawn.dib.get());
         if (!selected) return std::nullopt;
         if (!os::DrawIconEx(memory.get(), 0, 0, os::AsIcon(cursor), drawn.width, drawn.height, 0, {}, os::DI_NORMAL)) return std::nullopt;
     }
@@ -97,11 +97,11 @@ std::optional<DrawnCursor> DrawCursor(os::CursorHandle cursor) {
         return drawn;
     }
     const std::vector<std::uint8_t> bits = BuildMask(drawn.pixels, drawn.width, drawn.height);
-    drawn.mask = ScopedBitmap(os::CreateMonochromeBitmap(drawn.width, drawn.height, bits.data()));
+    drawn.mask = os::ScopedBitmap(os::CreateMonochromeBitmap(drawn.width, drawn.height, bits.data()));
     if (!drawn.mask && ownMask) drawn.mask = std::move(ownMask);
     if (!drawn.mask) {
         const std::vector<std::uint8_t> zeros(bits.size(), 0);
-        drawn.mask = ScopedBitmap(os::CreateMonochromeBitmap(drawn.width, drawn.height, zeros.data()));
+        drawn.mask = os::ScopedBitmap(os::CreateMonochromeBitmap(drawn.width, drawn.height, zeros.data()));
     }
     if (!drawn.mask) return std::nullopt;
     return drawn;

@@ -5,8 +5,8 @@
 #include "app/app_state.h"
 #include "app/window_proc.h"
 #include "color/cursor_tint.h"
-#include "color/gdi_scope.h"
 #include "diag/event_log.h"
+#include "os/gdi_scope.h"
 
 namespace color {
 
@@ -18,7 +18,7 @@ enum class Outcome { Accepted, RefusedOnSet, MismatchStreak };
 
 Outcome LoadRamp(const os::GammaRamp& ramp) {
     app::AppState& s = app::State();
-    const ScopedScreenDc screen;
+    const os::ScopedScreenDc screen;
     if (!screen) {
         s.rampMismatchStreak = 0;
         return Outcome::Accepted;
@@ -107,7 +107,7 @@ void ApplyLegacyRamp() {
 void RestoreIdentityRamp() {
     if (app::State().cursorsTinted) RestoreCursors();
     const os::GammaRamp identity = IdentityGammaRamp();
-    const ScopedScreenDc screen;
+    const os::ScopedScreenDc screen;
     if (screen) os::SetDeviceGammaRamp(screen.get(), identity);
 }
 

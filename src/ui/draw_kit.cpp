@@ -3,9 +3,9 @@
 #include <algorithm>
 
 #include "app/app_state.h"
+#include "os/gdi_scope.h"
 #include "os/win_constants.h"
 #include "ui/dpi_scale.h"
-#include "ui/gdi_scope.h"
 #include "ui/panel_layout.h"
 #include "ui/theme.h"
 
@@ -38,21 +38,22 @@ void FillGradientV(os::DcHandle dc, const os::Rect& rect, os::ColorRef top, os::
     os::GradientFill(dc, vertices, {&mesh, 1}, os::GRADIENT_FILL_RECT_V);
 }
 
-RoundedClip::RoundedClip(os::DcHandle dc, const os::Rect& rect, std::int32_t radius) : dc_(dc) {
-    saved_ = os::CreateRectRgn(0, 0, 0, 0);
-    hadClip_ = saved_ && os::GetClipRgn(dc, saved_) == 1;
+RoundedClip::RoundedClip(os::DcHandle dc, const os::Rect& rect, std::int32_t radius)
+    : dc_(dc), saved_(os::CreateRectRgn(0, 0, 0, 0)) {
+    hadClip_ = saved_ && os::GetClipRgn(dc, saved_.get()) == 1;
     // Clip regions ignore the mapping mode, so the rounded shape is built in
     // device pixels; a radius that scales to nothing still rounds by one pixel.
     const std::int32_t r = std::max(ScaleToDevice(radius), 1);
-    rounded_ = os::CreateRoundRectRgn(ScaleToDevice(rect.left), ScaleToDevice(rect.top),
-                                      ScaleToDevice(rect.right) + 1, ScaleToDevice(rect.bottom) + 1, 2 * r, 2 * r);
-    if (rounded_) clipped_ = os::SelectClipRgn(dc, rounded_) != 0;
+    rounded_ = os::ScopedRegion(os::CreateRoundRectRgn(ScaleToDevice(rect.left), ScaleToDevice(rect.top),
+                                                       ScaleToDevice(rect.right) + 1, ScaleToDevice(rect.bottom) + 1,
+                                                       2 * r, 2 * r));
+    if (rounded_) clipped_ = os::SelectClipRgn(dc, rounded_.get()) != 0;
 }
 
 RoundedClip::~RoundedClip() {
-    if (clipped_) os::SelectClipRgn(dc_, hadClip_ ? saved_ : os::RegionHandle{});
-    if (rounded_) os::DeleteObject(rounded_);
-    if (saved_) os::DeleteObject(saved_);
+    // The regions are deleted after this, the rounded one first: SelectClipRgn
+    // took a copy, so neither is still in use by the DC.
+    if (clipped_) os::SelectClipRgn(dc_, hadClip_ ? saved_.get() : os::RegionHandle{});
 }
 
 void FillRoundedGradient(os::DcHandle dc, const os::Rect& rect, std::int32_t radius, os::ColorRef top,
@@ -62,14 +63,14 @@ void FillRoundedGradient(os::DcHandle dc, const os::Rect& rect, std::int32_t rad
 }
 
 void FillSolid(os::DcHandle dc, const os::Rect& rect, os::ColorRef color) {
-    const ScopedBrush brush(os::CreateSolidBrush(color));
+    const os::ScopedBrush brush(os::CreateSolidBrush(color));
     if (brush) os::FillRect(dc, rect, brush.get());
 }
 
 void DrawLine(os::DcHandle dc, std::int32_t x0, std::int32_t y0, std::int32_t x1, std::int32_t y1,
               std::int32_t width, os::ColorRef color) {
-    const ScopedPen pen(os::CreatePen(os::PS_SOLID, width, color));
-    const Selection<os::PenHandle> selected(dc, pen.get());
+    const os::ScopedPen pen(os::CreatePen(os::PS_SOLID, width, color));
+    const os::ScopedSelection<os::PenHandle> selected(dc, pen.get());
     os::MoveToEx(dc, x0, y0);
     os::LineTo(dc, x1, y1);
 }
@@ -81,25 +82,25 @@ void DrawBevelLines(os::DcHandle dc, const os::Rect& rect, std::int32_t inset, o
 
 void OutlineRoundRect(os::DcHandle dc, const os::Rect& rect, std::int32_t corner, std::int32_t penWidth,
                       os::ColorRef penColor) {
-    const ScopedPen pen(os::CreatePen(os::PS_SOLID, penWidth, penColor));
-    const Selection<os::PenHandle> selectedPen(dc, pen.get());
-    const Selection<os::BrushHandle> selectedBrush(dc, os::GetStockBrush(os::HOLLOW_BRUSH));
+    const os::ScopedPen pen(os::CreatePen(os::PS_SOLID, penWidth, penColor));
+    const os::ScopedSelection<os::PenHandle> selectedPen(dc, pen.get());
+    const os::ScopedSelection<os::BrushHandle> selectedBrush(dc, os::GetStockBrush(os::HOLLOW_BRUSH));
     os::RoundRect(dc, rect.left, rect.top, rect.right, rect.bottom, corner, corner);
 }
 
 void FillRoundRect(os::DcHandle dc, std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height,
                    std::int32_t radius, os::ColorRef fill, os::ColorRef outline) {
-    const ScopedBrush brush(os::CreateSolidBrush(fill));
+    const os::ScopedBrush brush(os::CreateSolidBrush(fill));
     // Pure black cannot be an outline here: 0 asks for none.
-    const ScopedPen pen(outline != 0 ? os::CreatePen(os::PS_SOLID, 1, outline) : os::PenHandle{});
-    const Selection<os::BrushHandle> selectedBrush(dc, brush.get());
-    const Selection<os::PenHandle> selectedPen(dc, pen ? pen.get() : os::GetStockPen(os::NULL_PEN));
+    const os::ScopedPen pen(outline != 0 ? os::CreatePen(os::PS_SOLID, 1, outline) : os::PenHandle{});
+    const os::ScopedSelection<os::BrushHandle> selectedBrush(dc, brush.get());
+    const os::ScopedSelection<os::PenHandle> selectedPen(dc, pen ? pen.get() : os::GetStockPen(os::NULL_PEN));
     os::RoundRect(dc, x, y, x + width, y + height, 2 * radius, 2 * radius);
 }
 
 void DrawLabel(os::DcHandle dc, std::u16string_view text, const os::Rect& rect, os::FontHandle font,
                os::ColorRef color, std::uint32_t format) {
-    const Selection<os::FontHandle> selected(dc, font);
+    const os::ScopedSelection<os::FontHandle> selected(dc, font);
     os::SetTextColor(dc, color);
     os::SetBkMode(dc, os::TRANSPARENT);
     os::Rect box = rect;
@@ -127,7 +128,7 @@ void DrawVeilButton(os::DcHandle dc) {
 
     // Icon and label are centred together on the button's inner width; the
     // label is measured in its own font, so the font stays selected for both.
-    const Selection<os::FontHandle> font(dc, s.fontVeil);
+    const os::ScopedSelection<os::FontHandle> font(dc, s.fontVeil);
     os::Size extent;
     const std::int32_t w = os::GetTextExtentPoint32(dc, u"VEIL", extent) ? extent.cx : 0;
     const std::int32_t g = s.veilIcon ? kVeilIconGap : 0;

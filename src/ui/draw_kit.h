@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "os/draw.h"
+#include "os/gdi_scope.h"
 
 namespace ui {
 
@@ -47,8 +48,8 @@ public:
 
 private:
     os::DcHandle dc_;
-    os::RegionHandle saved_;
-    os::RegionHandle rounded_;
+    os::ScopedRegion saved_;
+    os::ScopedRegion rounded_;
     bool hadClip_ = false;
     bool clipped_ = false;
 };

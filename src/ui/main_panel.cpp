@@ -4,9 +4,9 @@
 #include "color/gamma_range.h"
 #include "color/warmth_model.h"
 #include "diag/format.h"
+#include "os/gdi_scope.h"
 #include "os/win_constants.h"
 #include "ui/draw_kit.h"
-#include "ui/gdi_scope.h"
 #include "ui/panel_layout.h"
 #include "ui/theme.h"
 
@@ -43,8 +43,8 @@ std::int32_t ThumbRowGrey(int k) {
 }
 
 void DrawTicks(os::DcHandle dc, std::int32_t c) {
-    const ScopedBrush major(os::CreateSolidBrush(os::Rgb(100, 100, 100)));
-    const ScopedBrush minor(os::CreateSolidBrush(os::Rgb(40, 40, 40)));
+    const os::ScopedBrush major(os::CreateSolidBrush(os::Rgb(100, 100, 100)));
+    const os::ScopedBrush minor(os::CreateSolidBrush(os::Rgb(40, 40, 40)));
     for (int i = 0; i <= 10; ++i) {
         const auto t = static_cast<std::int32_t>(i / 10.0 * kTravel);
         const bool isMajor = i % 5 == 0;
@@ -92,9 +92,9 @@ void DrawSlider(os::DcHandle dc, std::int32_t c, double value, os::ColorRef acce
     const auto off = static_cast<std::int32_t>(Unit(value) * kTravel);
 
     {
-        const ScopedPen pen(os::CreatePen(os::PS_SOLID, 2, theme::kBlack));
-        const Selection<os::PenHandle> selectedPen(dc, pen.get());
-        const Selection<os::BrushHandle> selectedBrush(dc, os::GetStockBrush(os::BLACK_BRUSH));
+        const os::ScopedPen pen(os::CreatePen(os::PS_SOLID, 2, theme::kBlack));
+        const os::ScopedSelection<os::PenHandle> selectedPen(dc, pen.get());
+        const os::ScopedSelection<os::BrushHandle> selectedBrush(dc, os::GetStockBrush(os::BLACK_BRUSH));
         os::RoundRect(dc, c - 7, 102, c + 7, 310, 4, 4);
     }
     FillRoundRect(dc, c - 4, 107, 8, kTravel, 1, os::Rgb(30, 30, 30), 0);
@@ -121,9 +121,9 @@ void DrawSlider(os::DcHandle dc, std::int32_t c, double value, os::ColorRef acce
 
     const os::Rect box{c - valueBoxWidth / 2, 330, c - valueBoxWidth / 2 + valueBoxWidth, 354};
     {
-        const ScopedPen pen(os::CreatePen(os::PS_SOLID, 1, red ? os::Rgb(160, 0, 0) : os::Rgb(55, 55, 55)));
-        const Selection<os::PenHandle> selectedPen(dc, pen.get());
-        const Selection<os::BrushHandle> selectedBrush(dc, os::GetStockBrush(os::BLACK_BRUSH));
+        const os::ScopedPen pen(os::CreatePen(os::PS_SOLID, 1, red ? os::Rgb(160, 0, 0) : os::Rgb(55, 55, 55)));
+        const os::ScopedSelection<os::PenHandle> selectedPen(dc, pen.get());
+        const os::ScopedSelection<os::BrushHandle> selectedBrush(dc, os::GetStockBrush(os::BLACK_BRUSH));
         os::RoundRect(dc, box.left, box.top, box.right, box.bottom, 8, 8);
     }
     DrawLabel(dc, valueText, box, s.fontMono, text, kCentred);

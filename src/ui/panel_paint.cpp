@@ -1,9 +1,9 @@
 #include "ui/panel_paint.h"
 
 #include "app/app_state.h"
+#include "os/gdi_scope.h"
 #include "os/win_constants.h"
 #include "ui/draw_kit.h"
-#include "ui/gdi_scope.h"
 #include "ui/main_panel.h"
 #include "ui/settings_panel.h"
 #include "ui/theme.h"
@@ -28,22 +28,22 @@ void PaintPanel(os::DcHandle dc) {
 }
 
 void PaintPopupWindow(os::WindowHandle window) {
-    const PaintSession paint(window);
+    const os::ScopedPaint paint(window);
     if (!paint.dc()) return;
     os::Rect client;
     os::GetClientRect(window, client);
     const std::int32_t width = client.right - client.left;
     const std::int32_t height = client.bottom - client.top;
 
-    const MemoryDc memory(paint.dc());
-    const ScopedBitmap bitmap(memory ? os::CreateCompatibleBitmap(paint.dc(), width, height) : os::BitmapHandle{});
+    const os::ScopedMemoryDc memory(paint.dc());
+    const os::ScopedBitmap bitmap(memory ? os::CreateCompatibleBitmap(paint.dc(), width, height) : os::BitmapHandle{});
     if (!memory || !bitmap) {
         // Out of GDI resources: a frame drawn straight onto the window (it may
         // flicker) beats leaving whatever was there before.
         PaintPanel(paint.dc());
         return;
     }
-    const Selection<os::BitmapHandle> selected(memory.get(), bitmap.get());
+    const os::ScopedSelection<os::BitmapHandle> selected(memory.get(), bitmap.get());
     PaintPanel(memory.get());
     os::SetMapMode(memory.get(), os::MM_TEXT);
     os::BitBlt(paint.dc(), 0, 0, width, height, memory.get(), 0, 0, os::SRCCOPY);

@@ -192,30 +192,6 @@ int CmdPost(wchar_t** a) {
   return kOk;
 }
 
-// Shows the hidden popup where the test wants it, as the program's own tray click would, and
-// waits until it is visible. With a size, the window also takes that size (the program sizes it
-// for its DPI when it shows itself).
-int CmdShowWindow(wchar_t** a, int extra) {
-  long long x, y, w = 0, h = 0;
-  if (!ParseNumber(a[2], x) || !ParseNumber(a[3], y)) return kUsage;
-  if (extra == 2 && (!ParseNumber(a[4], w) || !ParseNumber(a[5], h))) return kUsage;
-  if (extra == 1) return kUsage;
-  HWND target = FindTarget(a[0], a[1]);
-  if (!target) { Err(L"window not found"); return kNotFound; }
-  UINT flags = SWP_SHOWWINDOW | SWP_NOACTIVATE | (extra == 2 ? 0 : SWP_NOSIZE);
-  if (!SetWindowPos(target, HWND_TOPMOST, static_cast<int>(x), static_cast<int>(y), static_cast<int>(w),
-                    static_cast<int>(h), flags)) {
-    Err(L"SetWindowPos failed, error " + std::to_wstring(GetLastError()));
-    return kFailed;
-  }
-  if (!WaitUntil(5000, [&] { return IsWindowVisible(target) != FALSE; })) {
-    Err(L"the window did not become visible");
-    return kFailed;
-  }
-  RedrawWindow(target, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
-  return kOk;
-}
-
 // Microseconds of each of <count> runs of `once`, sorted.
 template <typename F>
 std::vector<double> TimeRuns(long long count, F once) {
@@ -944,8 +920,6 @@ const Command kCommands[] = {
     {L"window-pid", 2, 0, "window-pid <class> <title|*>", NoExtra<CmdWindowPid>},
     {L"window-rect", 2, 0, "window-rect <class> <title|*>           prints left top right bottom",
      NoExtra<CmdWindowRect>},
-    {L"show-window", 4, 2, "show-window <class> <title|*> <x> <y> [width height]  shows it, topmost, not activated",
-     CmdShowWindow},
     {L"paint-time", 3, 0, "paint-time <class> <title|*> <count>    prints median, min, p10, p90, max us of a repaint",
      NoExtra<CmdPaintTime>},
     {L"send-time", 3, 0, "send-time <class> <title|*> <count>     prints the median us of a sent WM_NULL",

@@ -1,8 +1,8 @@
 // The drawing primitives on a bare memory DC: what they draw, the device-pixel
 // clip regions, and that each leaves the DC as it found it.
+#include "os/gdi_scope.h"
 #include "paint_test_support.h"
 #include "ui/draw_kit.h"
-#include "ui/gdi_scope.h"
 
 namespace {
 
@@ -135,10 +135,10 @@ TEST_F(DrawKitTest, FillRoundRectWithAndWithoutOutline) {
 
 TEST_F(DrawKitTest, PrimitivesLeaveTheDcWithItsOwnObjects) {
     // A brush and pen of the caller's stay selected across every primitive.
-    const ui::ScopedBrush brush(os::CreateSolidBrush(os::Rgb(7, 7, 7)));
-    const ui::ScopedPen pen(os::CreatePen(os::PS_SOLID, 3, os::Rgb(8, 8, 8)));
-    const ui::Selection<os::BrushHandle> b(dc_, brush.get());
-    const ui::Selection<os::PenHandle> p(dc_, pen.get());
+    const os::ScopedBrush brush(os::CreateSolidBrush(os::Rgb(7, 7, 7)));
+    const os::ScopedPen pen(os::CreatePen(os::PS_SOLID, 3, os::Rgb(8, 8, 8)));
+    const os::ScopedSelection<os::BrushHandle> b(dc_, brush.get());
+    const os::ScopedSelection<os::PenHandle> p(dc_, pen.get());
     const auto check = [&](const char* what) {
         os::RoundRect(dc_, 0, 0, 1, 1, 0, 0);
         const fake::DrawCall& last = fake::DrawCalls().back();
@@ -159,7 +159,7 @@ TEST_F(DrawKitTest, PrimitivesLeaveTheDcWithItsOwnObjects) {
 }
 
 TEST_F(DrawKitTest, LabelsKeepTheCallersFont) {
-    const ui::Selection<os::FontHandle> font(dc_, app::State().fontMono);
+    const os::ScopedSelection<os::FontHandle> font(dc_, app::State().fontMono);
     ui::DrawLabel(dc_, u"A", {0, 0, 10, 10}, app::State().fontRow, os::Rgb(1, 1, 1), 0);
     ui::DrawLabel(dc_, u"B", {0, 0, 10, 10}, {}, os::Rgb(1, 1, 1), 0);
     EXPECT_EQ(FindText(u"A")->font, app::State().fontRow);

@@ -57,6 +57,8 @@ public:
     ScopedPaint& operator=(const ScopedPaint&) = delete;
 
     DcHandle dc() const { return dc_; }
+    // rcPaint: the part of the window that is invalid.
+    const Rect& area() const { return paint_.paint; }
 
 private:
     WindowHandle window_;

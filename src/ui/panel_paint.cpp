@@ -30,6 +30,12 @@ void PaintPanel(os::DcHandle dc) {
 void PaintPopupWindow(os::WindowHandle window) {
     const os::ScopedPaint paint(window);
     if (!paint.dc()) return;
+    // Nothing is invalid when this WM_PAINT comes after another paint already
+    // validated the window (RedrawWindow from another process races the queued
+    // WM_PAINT): the paint DC's clip is empty, so a whole frame would be drawn
+    // only to be thrown away.
+    const os::Rect& area = paint.area();
+    if (area.right <= area.left || area.bottom <= area.top) return;
     os::Rect client;
     os::GetClientRect(window, client);
     const std::int32_t width = client.right - client.left;

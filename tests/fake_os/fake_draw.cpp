@@ -143,7 +143,7 @@ DcHandle BeginPaint(WindowHandle window, PaintStruct& paint) {
     D().dcs[dc.value] = s;
     const fake::WindowRecord* w = fake::Window(window);
     paint.dc = dc;
-    paint.paint = Rect{0, 0, w->width, w->height};
+    paint.paint = D().paintArea.value_or(Rect{0, 0, w->width, w->height});
     ++D().paints;
     return dc;
 }
@@ -478,6 +478,7 @@ std::size_t PaintCount() { return D().paints; }
 std::size_t EndPaintCount() { return D().endPaints; }
 
 void FailBeginPaint(bool fail) { D().failBeginPaint = fail; }
+void SetPaintArea(const os::Rect& area) { D().paintArea = area; }
 void FailCompatibleDc(bool fail) { D().failCompatibleDc = fail; }
 void FailCompatibleBitmap(bool fail) { D().failCompatibleBitmap = fail; }
 void FailRegions(bool fail) { D().failRegions = fail; }

@@ -86,6 +86,9 @@ std::size_t PaintCount();
 std::size_t EndPaintCount();
 
 void FailBeginPaint(bool fail = true);
+// The rectangle BeginPaint gives as rcPaint from now on (the whole client area
+// until set); an empty one is a WM_PAINT with nothing invalid.
+void SetPaintArea(const os::Rect& area);
 void FailCompatibleDc(bool fail = true);
 void FailCompatibleBitmap(bool fail = true);
 void FailRegions(bool fail = true);

@@ -2,6 +2,7 @@
 // The drawing part of the simulated machine, one member of detail::Machine.
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <unordered_map>
 #include <vector>
 
@@ -50,6 +51,7 @@ struct DrawState {
     std::size_t paints = 0;
     std::size_t endPaints = 0;
     bool failBeginPaint = false;
+    std::optional<os::Rect> paintArea;  // rcPaint; the whole client area when unset
     bool failCompatibleDc = false;
     bool failCompatibleBitmap = false;
     bool failRegions = false;

@@ -94,6 +94,23 @@ TEST_F(PanelPaintTest, APaintThatCannotBeginDrawsNothingAndStillEnds) {
     EXPECT_EQ(fake::EndPaintCount(), 1u);
 }
 
+TEST_F(PanelPaintTest, OnlyAPaintWithNothingInvalidSkipsTheFrame) {
+    // Empty in either direction: nothing can reach the window, so nothing is drawn.
+    for (const os::Rect area : {os::Rect{0, 0, 0, 0}, os::Rect{10, 20, 10, 300}, os::Rect{10, 20, 200, 20}}) {
+        fake::SetPaintArea(area);
+        const std::size_t ended = fake::EndPaintCount();
+        EXPECT_TRUE(Paint().empty());
+        EXPECT_EQ(fake::EndPaintCount(), ended + 1);
+        EXPECT_TRUE(fake::BitmapCreations().empty());
+    }
+    // Any invalid part, however small, gets the whole frame and the whole copy.
+    fake::SetPaintArea({100, 200, 101, 201});
+    Paint();
+    ASSERT_EQ(Calls(DrawKind::BitBlt).size(), 1u);
+    EXPECT_TRUE(painttest::operator==(Calls(DrawKind::BitBlt)[0].rect, os::Rect{0, 0, 320, 540}));
+    EXPECT_EQ(Find(DrawKind::FillRect, {0, 0, 320, 540}).color, os::Rgb(13, 13, 13));
+}
+
 TEST_F(PanelPaintTest, EraseBackgroundIsAnsweredWithoutDrawing) {
     fake::ForgetDrawingHistory();
     EXPECT_EQ(app::WindowProc(window_, os::WM_ERASEBKGND, 0, 0), 1);

@@ -47,10 +47,6 @@ void CoUninitialize() {
     ::CoUninitialize();
 }
 
-ModuleHandle LoadLibrary(std::u16string_view fileName) {
-    return FromNative<ModuleHandle>(::LoadLibraryW(ToWide(fileName).c_str()));
-}
-
 LibraryLoad LoadLibraryEx(std::u16string_view fileName, std::uint32_t flags) {
     LibraryLoad load;
     load.module = FromNative<ModuleHandle>(::LoadLibraryExW(ToWide(fileName).c_str(), nullptr, flags));

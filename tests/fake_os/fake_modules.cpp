@@ -57,17 +57,6 @@ void ResetModules(Machine&) {
 
 namespace os {
 
-ModuleHandle LoadLibrary(std::u16string_view fileName) {
-    auto& m = M();
-    m.loadLibraryCalls.emplace_back(fileName);
-    Library* library = FindLibrary(fileName);
-    if (library == nullptr || !library->present) return {};
-    ++library->loadCount;
-    const ModuleHandle module{fake::detail::Acquire(fake::HandleKind::Module)};
-    m.openModules[module.value] = LibraryKey(fileName);
-    return module;
-}
-
 LibraryLoad LoadLibraryEx(std::u16string_view fileName, std::uint32_t flags) {
     auto& m = M();
     fake::detail::Colour().loadExCalls.push_back({std::u16string(fileName), flags});

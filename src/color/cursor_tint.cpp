@@ -143,8 +143,6 @@ void PrepareSource(os::CursorHandle base, app::CursorTintSource& source) {
     }
     std::optional<DrawnCursor> drawn = DrawCursor(base);
     if (!drawn) return;
-    source.width = drawn->width;
-    source.height = drawn->height;
     source.hotspotX = drawn->hotspotX;
     source.hotspotY = drawn->hotspotY;
     source.pixels.assign(drawn->pixels, drawn->pixels + drawn->PixelCount() * 4);

@@ -167,6 +167,15 @@ void CaptureBaseCursors() {
     s.baseCursorsCaptured = true;
 }
 
+// The user's cursors again, and no tint remembered: the next one always rebuilds.
+void ReloadUntintedCursors() {
+    app::AppState& s = app::State();
+    os::ReloadSystemCursors();
+    s.lastTintWarmth = -1.0;
+    s.lastTintBrightness = -1.0;
+    s.cursorsTinted = false;
+}
+
 bool CloseToLastTint() {
     const app::AppState& s = app::State();
     return s.cursorsTinted && std::fabs(s.lastTintWarmth - s.filter.warmth) < kRetintThreshold &&
@@ -252,12 +261,7 @@ void TintCursors() {
 }
 
 void RestoreCursors() {
-    app::AppState& s = app::State();
-    if (!s.cursorsTinted) return;
-    os::ReloadSystemCursors();
-    s.lastTintWarmth = -1.0;
-    s.lastTintBrightness = -1.0;
-    s.cursorsTinted = false;
+    if (app::State().cursorsTinted) ReloadUntintedCursors();
 }
 
 void ReleaseCursorTint() {
@@ -271,12 +275,6 @@ void ReleaseCursorTint() {
     s.baseCursorsCaptured = false;
 }
 
-void ResetCursorsAtStartup() {
-    app::AppState& s = app::State();
-    os::ReloadSystemCursors();
-    s.lastTintWarmth = -1.0;
-    s.lastTintBrightness = -1.0;
-    s.cursorsTinted = false;
-}
+void ResetCursorsAtStartup() { ReloadUntintedCursors(); }
 
 }  // namespace color

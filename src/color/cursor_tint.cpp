@@ -53,10 +53,8 @@ std::vector<std::uint8_t> BuildMask(std::uint8_t* pixels, std::int32_t width, st
     return mask;
 }
 
-std::optional<DrawnCursor> DrawCursor(os::CursorHandle cursor) {
-    if (!cursor) return std::nullopt;
-    os::IconInfo info;
-    if (!os::GetIconInfo(cursor, info)) return std::nullopt;
+// `info` is the cursor's icon information, whose bitmaps are released here.
+std::optional<DrawnCursor> DrawCursor(os::CursorHandle cursor, const os::IconInfo& info) {
     os::ScopedBitmap ownColor(info.color);
     os::ScopedBitmap ownMask(info.mask);
 
@@ -107,6 +105,13 @@ std::optional<DrawnCursor> DrawCursor(os::CursorHandle cursor) {
     return drawn;
 }
 
+std::optional<DrawnCursor> DrawCursor(os::CursorHandle cursor) {
+    if (!cursor) return std::nullopt;
+    os::IconInfo info;
+    if (!os::GetIconInfo(cursor, info)) return std::nullopt;
+    return DrawCursor(cursor, info);
+}
+
 Rgb3 TintFactors(double warmth, double brightness) {
     const Rgb3 gains = WarmthToGains(warmth);
     return {gains.r * brightness, gains.g * brightness, gains.b * brightness};
@@ -134,14 +139,12 @@ void ReleaseSource(app::CursorTintSource& source) {
 void PrepareSource(os::CursorHandle base, app::CursorTintSource& source) {
     os::IconInfo info;
     if (!os::GetIconInfo(base, info)) return;
-    const bool hasColor = static_cast<bool>(info.color);
-    if (info.color) os::DeleteObject(info.color);
-    if (info.mask) os::DeleteObject(info.mask);
-    if (!hasColor) {
+    if (!info.color) {
+        if (info.mask) os::DeleteObject(info.mask);
         source.monochrome = true;
         return;
     }
-    std::optional<DrawnCursor> drawn = DrawCursor(base);
+    std::optional<DrawnCursor> drawn = DrawCursor(base, info);
     if (!drawn) return;
     source.hotspotX = drawn->hotspotX;
     source.hotspotY = drawn->hotspotY;

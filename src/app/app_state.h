@@ -66,8 +66,6 @@ inline constexpr std::size_t kStandardCursorCount = 16;
 struct CursorTintSource {
     bool ready = false;
     bool monochrome = false;  // no colour bitmap: never tinted
-    std::int32_t width = 0;
-    std::int32_t height = 0;
     std::uint32_t hotspotX = 0;
     std::uint32_t hotspotY = 0;
     std::vector<std::uint8_t> pixels;      // blue, green, red, alpha: drawn, straight alpha, mask applied

@@ -53,10 +53,8 @@ std::vector<std::uint8_t> BuildMask(std::uint8_t* pixels, std::int32_t width, st
     return mask;
 }
 
-std::optional<DrawnCursor> DrawCursor(os::CursorHandle cursor) {
-    if (!cursor) return std::nullopt;
-    os::IconInfo info;
-    if (!os::GetIconInfo(cursor, info)) return std::nullopt;
+// `info` is the cursor's icon information, whose bitmaps are released here.
+std::optional<DrawnCursor> DrawCursor(os::CursorHandle cursor, const os::IconInfo& info) {
     os::ScopedBitmap ownColor(info.color);
     os::ScopedBitmap ownMask(info.mask);
 
@@ -107,6 +105,13 @@ std::optional<DrawnCursor> DrawCursor(os::CursorHandle cursor) {
     return drawn;
 }
 
+std::optional<DrawnCursor> DrawCursor(os::CursorHandle cursor) {
+    if (!cursor) return std::nullopt;
+    os::IconInfo info;
+    if (!os::GetIconInfo(cursor, info)) return std::nullopt;
+    return DrawCursor(cursor, info);
+}
+
 Rgb3 TintFactors(double warmth, double brightness) {
     const Rgb3 gains = WarmthToGains(warmth);
     return {gains.r * brightness, gains.g * brightness, gains.b * brightness};
@@ -134,17 +139,13 @@ void ReleaseSource(app::CursorTintSource& source) {
 void PrepareSource(os::CursorHandle base, app::CursorTintSource& source) {
     os::IconInfo info;
     if (!os::GetIconInfo(base, info)) return;
-    const bool hasColor = static_cast<bool>(info.color);
-    if (info.color) os::DeleteObject(info.color);
-    if (info.mask) os::DeleteObject(info.mask);
-    if (!hasColor) {
+    if (!info.color) {
+        if (info.mask) os::DeleteObject(info.mask);
         source.monochrome = true;
         return;
     }
-    std::optional<DrawnCursor> drawn = DrawCursor(base);
+    std::optional<DrawnCursor> drawn = DrawCursor(base, info);
     if (!drawn) return;
-    source.width = drawn->width;
-    source.height = drawn->height;
     source.hotspotX = drawn->hotspotX;
     source.hotspotY = drawn->hotspotY;
     source.pixels.assign(drawn->pixels, drawn->pixels + drawn->PixelCount() * 4);
@@ -167,6 +168,15 @@ void CaptureBaseCursors() {
         if (copy) PrepareSource(copy, s.cursorTintSources[i]);
     }
     s.baseCursorsCaptured = true;
+}
+
+// The user's cursors again, and no tint remembered: the next one always rebuilds.
+void ReloadUntintedCursors() {
+    app::AppState& s = app::State();
+    os::ReloadSystemCursors();
+    s.lastTintWarmth = -1.0;
+    s.lastTintBrightness = -1.0;
+    s.cursorsTinted = false;
 }
 
 bool CloseToLastTint() {
@@ -254,12 +264,7 @@ void TintCursors() {
 }
 
 void RestoreCursors() {
-    app::AppState& s = app::State();
-    if (!s.cursorsTinted) return;
-    os::ReloadSystemCursors();
-    s.lastTintWarmth = -1.0;
-    s.lastTintBrightness = -1.0;
-    s.cursorsTinted = false;
+    if (app::State().cursorsTinted) ReloadUntintedCursors();
 }
 
 void ReleaseCursorTint() {
@@ -273,12 +278,6 @@ void ReleaseCursorTint() {
     s.baseCursorsCaptured = false;
 }
 
-void ResetCursorsAtStartup() {
-    app::AppState& s = app::State();
-    os::ReloadSystemCursors();
-    s.lastTintWarmth = -1.0;
-    s.lastTintBrightness = -1.0;
-    s.cursorsTinted = false;
-}
+void ResetCursorsAtStartup() { ReloadUntintedCursors(); }
 
 }  // namespace color

@@ -21,15 +21,14 @@ void CoUninitialize();
 
 // Modules. Code the program loads at run time is reached through a ProcHandle
 // and one typed call per entry point, so a missing library or export can be played.
-ModuleHandle LoadLibrary(std::u16string_view fileName);
-bool FreeLibrary(ModuleHandle module);
-ModuleHandle GetModuleHandle(std::u16string_view moduleName);
 // LoadLibraryExW without a file handle, and GetLastError right after it.
 struct LibraryLoad {
     ModuleHandle module;
     std::int32_t lastError = 0;
 };
 LibraryLoad LoadLibraryEx(std::u16string_view fileName, std::uint32_t flags);
+bool FreeLibrary(ModuleHandle module);
+ModuleHandle GetModuleHandle(std::u16string_view moduleName);
 ProcHandle GetProcAddress(ModuleHandle module, std::string_view procName);
 // Shcore!SetProcessDpiAwareness; returns its HRESULT.
 std::int32_t CallSetProcessDpiAwareness(ProcHandle proc, int awareness);

@@ -47,10 +47,6 @@ void CoUninitialize() {
     ::CoUninitialize();
 }
 
-ModuleHandle LoadLibrary(std::u16string_view fileName) {
-    return FromNative<ModuleHandle>(::LoadLibraryW(ToWide(fileName).c_str()));
-}
-
 LibraryLoad LoadLibraryEx(std::u16string_view fileName, std::uint32_t flags) {
     LibraryLoad load;
     load.module = FromNative<ModuleHandle>(::LoadLibraryExW(ToWide(fileName).c_str(), nullptr, flags));
@@ -91,21 +87,17 @@ RtlVersion CallRtlGetVersion(ProcHandle proc) {
     return version;
 }
 
-std::u16string GetModuleFileName(std::uint32_t bufferChars) {
-    std::wstring buffer(bufferChars, L'\0');
-    const DWORD written = ::GetModuleFileNameW(nullptr, buffer.data(), bufferChars);
-    // On a cut path Windows returns the buffer size and ends the text one earlier.
-    return win32::FromWide(std::wstring_view(buffer.data(), ::wcsnlen(buffer.data(), written)));
-}
-
 ModuleFileName GetModuleFileNameChecked(std::uint32_t bufferChars) {
     std::wstring buffer(bufferChars, L'\0');
     const DWORD copied = ::GetModuleFileNameW(nullptr, buffer.data(), bufferChars);
     ModuleFileName result;
     result.copied = copied;
+    // On a cut path Windows returns the buffer size and ends the text one earlier.
     result.path = win32::FromWide(std::wstring_view(buffer.data(), ::wcsnlen(buffer.data(), copied)));
     return result;
 }
+
+std::u16string GetModuleFileName(std::uint32_t bufferChars) { return GetModuleFileNameChecked(bufferChars).path; }
 
 MutexResult CreateMutex(bool initialOwner, std::u16string_view name) {
     MutexResult result;

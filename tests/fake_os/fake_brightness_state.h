@@ -27,7 +27,6 @@ struct WmiObject {
 struct BrightnessDevices {
     std::vector<WmiPanelRecord> panels;
     WmiFailures failures;
-    std::uint32_t fetchLatencyMs = 0;
     std::unordered_map<std::uintptr_t, WmiObject> objects;
     std::vector<WmiCall> calls;
     bool recordCalls = true;

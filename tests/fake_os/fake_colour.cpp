@@ -167,7 +167,6 @@ void FailScreenDc(bool fail) { Colour().failScreenDc = fail; }
 void RefuseGammaRamps(bool refuse) { Colour().refuseRamps = refuse; }
 void FailGammaReadBack(bool fail) { Colour().failReadBack = fail; }
 void DistortGammaReadBack(std::size_t entry, std::int32_t delta) { Colour().distortion[entry] += delta; }
-void ClearGammaDistortion() { Colour().distortion.clear(); }
 const std::vector<GammaRampCall>& GammaRampSets() { return Colour().rampSets; }
 int GammaRampReads() { return Colour().rampReads; }
 const os::GammaRamp& ScreenGammaRamp() { return Colour().screenRamp; }

@@ -58,7 +58,6 @@ void FailGammaReadBack(bool fail = true);
 // The device keeps a ramp that differs from the one written by `delta` at
 // `entry` (0..767, red first), limited to 0..65535; calls add up.
 void DistortGammaReadBack(std::size_t entry, std::int32_t delta);
-void ClearGammaDistortion();
 struct GammaRampCall {
     os::GammaRamp ramp{};
     bool accepted = false;

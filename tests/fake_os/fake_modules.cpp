@@ -57,17 +57,6 @@ void ResetModules(Machine&) {
 
 namespace os {
 
-ModuleHandle LoadLibrary(std::u16string_view fileName) {
-    auto& m = M();
-    m.loadLibraryCalls.emplace_back(fileName);
-    Library* library = FindLibrary(fileName);
-    if (library == nullptr || !library->present) return {};
-    ++library->loadCount;
-    const ModuleHandle module{fake::detail::Acquire(fake::HandleKind::Module)};
-    m.openModules[module.value] = LibraryKey(fileName);
-    return module;
-}
-
 LibraryLoad LoadLibraryEx(std::u16string_view fileName, std::uint32_t flags) {
     auto& m = M();
     fake::detail::Colour().loadExCalls.push_back({std::u16string(fileName), flags});
@@ -126,20 +115,16 @@ RtlVersion CallRtlGetVersion(ProcHandle proc) {
     return M().rtlVersion;
 }
 
-std::u16string GetModuleFileName(std::uint32_t bufferChars) {
-    // A short buffer gets the first bufferChars - 1 characters and the terminator.
-    const std::u16string& path = M().executablePath;
-    if (bufferChars == 0) return u"";
-    return path.substr(0, std::min<std::size_t>(path.size(), bufferChars - 1));
-}
-
 ModuleFileName GetModuleFileNameChecked(std::uint32_t bufferChars) {
     const std::u16string& path = M().executablePath;
     if (bufferChars == 0) return {u"", 0};
-    // A path that does not fit comes back cut, its length the buffer's.
+    // A path that does not fit comes back cut to bufferChars - 1 characters and
+    // the terminator, with the buffer's length as the result.
     if (path.size() >= bufferChars) return {path.substr(0, bufferChars - 1), bufferChars};
     return {path, static_cast<std::uint32_t>(path.size())};
 }
+
+std::u16string GetModuleFileName(std::uint32_t bufferChars) { return GetModuleFileNameChecked(bufferChars).path; }
 
 bool SetProcessDPIAware() {
     ++M().setProcessDpiAwareCalls;

@@ -79,7 +79,6 @@ std::size_t WmiCallCount() {
     return total;
 }
 void RecordWmiCalls(bool record) { D().recordCalls = record; }
-void SetWmiFetchLatency(std::uint32_t milliseconds) { D().fetchLatencyMs = milliseconds; }
 std::optional<os::Variant> LastWmiInParameter(std::u16string_view name) {
     const auto it = D().lastInParameters.find(std::u16string(name));
     if (it == D().lastInParameters.end()) return std::nullopt;
@@ -161,7 +160,6 @@ std::int32_t WbemNext(ComObject enumerator, std::int32_t timeoutMs, ComObject& o
     WmiObject* e = fd::Use(enumerator, WmiObjectKind::Enumerator, "Next");
     if (e == nullptr) return fd::kInvalidPointer;
     const fake::WmiFailures& f = D().failures;
-    fd::Wait(D().fetchLatencyMs);
     if (f.fetchFailsAfter && e->position >= *f.fetchFailsAfter) return fd::kFailed;
     if (f.fetchTimesOutAfter && e->position >= *f.fetchTimesOutAfter) {
         fd::Wait(timeoutMs < 0 ? 0u : static_cast<std::uint32_t>(timeoutMs));

@@ -58,8 +58,6 @@ std::size_t WmiCallCount(std::string_view operation);
 std::size_t WmiCallCount();
 // Off: only the counts are kept, not every call (for benchmarks of millions of calls).
 void RecordWmiCalls(bool record);
-// Every Next call waits this long on the simulated clock (the provider's latency).
-void SetWmiFetchLatency(std::uint32_t milliseconds);
 // The in-parameters of the last ExecMethod as put: "Timeout" and "Brightness".
 std::optional<os::Variant> LastWmiInParameter(std::u16string_view name);
 

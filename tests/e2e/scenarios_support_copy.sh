@@ -131,7 +131,10 @@ scenario_support_copy_clipboard_held() {
   open_settings_page
   drv clipboard-set 'text of another program' || fail "could not put text on the clipboard"
   step "another program holds the clipboard open"
-  drv clipboard-hold 4000 >"$E2E_RUN/hold.out" &
+  # Held until the checks below are done, however slowly the click arrives; 20 s at most.
+  local release=$WINEPREFIX/drive_c/e2e/release-clipboard
+  rm -f "$release"
+  drv clipboard-hold 20000 'C:\e2e\release-clipboard' >"$E2E_RUN/hold.out" &
   local holder=$! deadline=$((SECONDS + 10))
   until grep -q held "$E2E_RUN/hold.out" 2>/dev/null; do
     ((SECONDS < deadline)) || fail "the holder did not get the clipboard"
@@ -142,6 +145,7 @@ scenario_support_copy_clipboard_held() {
   expect_log_lacks 'Support bundle copied to clipboard'
   step "no COPIED look, and the other program's text is still there"
   expect_eq "$(popup_pixel "$COPY_PIXEL_X" "$COPY_PIXEL_Y")" "$COPY_FILL_IDLE" "copy button fill"
+  touch "$release"
   wait "$holder"
   expect_eq "$(drv clipboard-text)" 'text of another program' "clipboard text"
   quit_app 1

@@ -55,9 +55,12 @@ void OnEndSession(os::WindowHandle window, std::uintptr_t ending) {
     if (ending == 0) return;
     brightness::RestoreSnapshots();
     // The session may still run for a while; with the poll alive the displays
-    // would be back at 100 % within two seconds. The saved setting keeps the mode on.
+    // would be back at 100 % within two seconds, and a display settle still
+    // pending (a display change or a resume just before) would re-assert the
+    // lock and the tint. The saved setting keeps the mode on.
     os::KillTimer(window, TIMER_PWM_POLL);
     os::KillTimer(window, TIMER_PWM_VERIFY);
+    os::KillTimer(window, TIMER_DISPLAY_SETTLE);
     // Log-off and shut-down never destroy the window, so this is the last chance
     // for the change the user made in the last half second.
     FlushPendingSave();

@@ -40,8 +40,8 @@ void OnDestroy(os::WindowHandle window) {
     for (std::uintptr_t id : {TIMER_PWM_POLL, TIMER_PWM_VERIFY, TIMER_FOCUS_WATCH}) os::KillTimer(window, id);
     brightness::RestoreSnapshots();
     FlushPendingSave();
-    // Then the restores, in this order: the displays' brightness, the cursors,
-    // the gamma ramp (in either mode), the colour effect.
+    // The displays' brightness went back first; then the cursors, the gamma
+    // ramp (in either mode) and the colour effect, in this order.
     color::ReleaseCursorTint();
     color::RestoreIdentityRamp();
     color::ShutdownMagnification();
@@ -64,8 +64,8 @@ void OnEndSession(os::WindowHandle window, std::uintptr_t ending) {
     // Log-off and shut-down never destroy the window, so this is the last chance
     // for the change the user made in the last half second.
     FlushPendingSave();
-    // Then the restores, in this order: the displays' brightness, the cursors,
-    // the gamma ramp (in either mode).
+    // The displays' brightness went back first; then the cursors and the gamma
+    // ramp (in either mode), in this order.
     color::ReleaseCursorTint();
     color::RestoreIdentityRamp();
 }

@@ -218,12 +218,8 @@ int RunDuskveil(os::ModuleHandle instance, std::u16string_view commandLine) {
     const os::WindowHandle window = os::CreateWindowEx(ws);
     if (!window) return FailStartup(u"Failed to create window");
 
-    std::uint32_t windowDpi = os::GetDpiForWindow(window);
-    if (windowDpi == 0) windowDpi = 96;
-    if (windowDpi != s.dpi) {
-        s.dpi = windowDpi;
-        ReloadVeilIcon();
-    }
+    // The window's own DPI (no monitor yet), then its size for it.
+    UpdateDpiForMonitor(window, os::MonitorHandle{});
     ApplyPopupSize(window, std::nullopt);
     // Systems without the attribute keep square corners.
     os::DwmSetWindowAttribute(window, os::DWMWA_WINDOW_CORNER_PREFERENCE, os::DWMWCP_ROUND);

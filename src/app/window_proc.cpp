@@ -40,8 +40,8 @@ void OnDestroy(os::WindowHandle window) {
     for (std::uintptr_t id : {TIMER_PWM_POLL, TIMER_PWM_VERIFY, TIMER_FOCUS_WATCH}) os::KillTimer(window, id);
     brightness::RestoreSnapshots();
     FlushPendingSave();
-    // Then the restores, in this order: the displays' brightness, the cursors,
-    // the gamma ramp (in either mode), the colour effect.
+    // The displays' brightness went back first; then the cursors, the gamma
+    // ramp (in either mode) and the colour effect, in this order.
     color::ReleaseCursorTint();
     color::RestoreIdentityRamp();
     color::ShutdownMagnification();
@@ -55,14 +55,17 @@ void OnEndSession(os::WindowHandle window, std::uintptr_t ending) {
     if (ending == 0) return;
     brightness::RestoreSnapshots();
     // The session may still run for a while; with the poll alive the displays
-    // would be back at 100 % within two seconds. The saved setting keeps the mode on.
+    // would be back at 100 % within two seconds, and a display settle still
+    // pending (a display change or a resume just before) would re-assert the
+    // lock and the tint. The saved setting keeps the mode on.
     os::KillTimer(window, TIMER_PWM_POLL);
     os::KillTimer(window, TIMER_PWM_VERIFY);
+    os::KillTimer(window, TIMER_DISPLAY_SETTLE);
     // Log-off and shut-down never destroy the window, so this is the last chance
     // for the change the user made in the last half second.
     FlushPendingSave();
-    // Then the restores, in this order: the displays' brightness, the cursors,
-    // the gamma ramp (in either mode).
+    // The displays' brightness went back first; then the cursors and the gamma
+    // ramp (in either mode), in this order.
     color::ReleaseCursorTint();
     color::RestoreIdentityRamp();
 }

@@ -64,10 +64,15 @@ int RoundedPercent(double brightness) {
     return static_cast<int>(scaled);
 }
 
-void AppendHeader(Report& r) {
+std::u16string FeedbackSubject(const OsVersionInfo& v) {
+    return u"Duskveil Windows " + std::u16string(app::kVersion) + u" - Feedback (" + ProductNameOrWindows(v) +
+           Format(u" b%lu)", v.build);
+}
+
+void AppendHeader(Report& r, const OsVersionInfo& v) {
     const std::u16string rule(kRuleChars, u'=');
     r.Line(u"TO: ", app::kSupportEmail);
-    r.Line(u"SUBJECT: ", BuildFeedbackSubject());
+    r.Line(u"SUBJECT: ", FeedbackSubject(v));
     r.Blank();
     r.Line(rule);
     r.Line(u"  PASTE THIS INTO A NEW EMAIL TO ", app::kSupportEmail);
@@ -292,17 +297,16 @@ std::u16string FormatUptime(std::uint64_t elapsedMs) {
     return Format(u"%llus", seconds % 60);
 }
 
-std::u16string BuildFeedbackSubject() {
-    const OsVersionInfo v = QueryOsVersion();
-    return u"Duskveil Windows " + std::u16string(app::kVersion) + u" - Feedback (" + ProductNameOrWindows(v) +
-           Format(u" b%lu)", v.build);
-}
+std::u16string BuildFeedbackSubject() { return FeedbackSubject(QueryOsVersion()); }
 
 std::u16string BuildSupportBundle() {
     Report r;
-    AppendHeader(r);
+    // Read once for the subject and the SYSTEM section: each reading opens the
+    // registry and looks RtlGetVersion up in ntdll.
+    const OsVersionInfo version = QueryOsVersion();
+    AppendHeader(r, version);
     AppendApp(r);
-    AppendSystem(r, QueryOsVersion());
+    AppendSystem(r, version);
     AppendDisplays(r);
     AppendFilterState(r);
     AppendPwmSafe(r);

@@ -16,7 +16,6 @@ namespace {
 
 constexpr std::uint32_t kCentred = os::DT_CENTER | os::DT_VCENTER | os::DT_SINGLELINE;
 constexpr std::uint32_t kLeftMiddle = os::DT_LEFT | os::DT_VCENTER | os::DT_SINGLELINE;
-constexpr std::int32_t kTravel = 198;  // units between the thumb's lowest and highest centre
 constexpr std::int32_t kTrackBottom = 305;
 constexpr os::Rect kStripText{22, 385, 298, 405};
 constexpr std::int32_t kThumbRows = 28;
@@ -46,7 +45,7 @@ void DrawTicks(os::DcHandle dc, std::int32_t c) {
     const os::ScopedBrush major(os::CreateSolidBrush(os::Rgb(100, 100, 100)));
     const os::ScopedBrush minor(os::CreateSolidBrush(os::Rgb(40, 40, 40)));
     for (int i = 0; i <= 10; ++i) {
-        const auto t = static_cast<std::int32_t>(i / 10.0 * kTravel);
+        const auto t = static_cast<std::int32_t>(i / 10.0 * kSliderTravel);
         const bool isMajor = i % 5 == 0;
         const std::int32_t length = isMajor ? 20 : 10;
         const std::int32_t top = isMajor ? 304 - t : 305 - t;
@@ -89,7 +88,7 @@ std::u16string BrightnessReadout(double brightness) {
 void DrawSlider(os::DcHandle dc, std::int32_t c, double value, os::ColorRef accent, bool enabled,
                 std::u16string_view caption, std::u16string_view valueText, std::int32_t valueBoxWidth) {
     const app::AppState& s = app::State();
-    const auto off = static_cast<std::int32_t>(Unit(value) * kTravel);
+    const auto off = static_cast<std::int32_t>(Unit(value) * kSliderTravel);
 
     {
         const os::ScopedPen pen(os::CreatePen(os::PS_SOLID, 2, theme::kBlack));
@@ -97,7 +96,7 @@ void DrawSlider(os::DcHandle dc, std::int32_t c, double value, os::ColorRef acce
         const os::ScopedSelection<os::BrushHandle> selectedBrush(dc, os::GetStockBrush(os::BLACK_BRUSH));
         os::RoundRect(dc, c - 7, 102, c + 7, 310, 4, 4);
     }
-    FillRoundRect(dc, c - 4, 107, 8, kTravel, 1, os::Rgb(30, 30, 30), 0);
+    FillRoundRect(dc, c - 4, 107, 8, kSliderTravel, 1, os::Rgb(30, 30, 30), 0);
     DrawTicks(dc, c);
     if (off > 0)
         FillSolid(dc, {c - 4, kTrackBottom - off, c + 4, kTrackBottom}, enabled ? accent : os::Rgb(40, 40, 40));

@@ -8,6 +8,10 @@
 
 namespace ui {
 
+// Units between a slider thumb's lowest and highest centre: the whole range of
+// the value, for the thumb drawn and for the pointer's travel in a drag alike.
+inline constexpr std::int32_t kSliderTravel = 198;
+
 // The sliders' hit areas: the thumb's width over the track's travel.
 inline constexpr os::Rect kWarmthSliderRect{54, 107, 106, 305};
 inline constexpr os::Rect kBrightnessSliderRect{214, 107, 266, 305};

@@ -145,7 +145,7 @@ void HandleMouseMove(std::intptr_t lParam) {
     // Always measured from where the drag began, so a pointer that went past the
     // end must come back to that point before the value moves again.
     const std::int32_t y = ScaleToLogical(HighWord(lParam));
-    const double v = (s.dragStartY - y) / kSliderTravel + s.dragStartValue;
+    const double v = (s.dragStartY - y) / static_cast<double>(kSliderTravel) + s.dragStartValue;
     if (s.dragElement == PanelElement::WarmthSlider) {
         s.filter.warmth = std::clamp(v, 0.0, 1.0);
     } else {

@@ -8,9 +8,6 @@
 
 namespace ui {
 
-// Units of pointer travel that span a slider's whole range (the track's travel).
-inline constexpr double kSliderTravel = 198.0;
-
 // The element under a point in 96-dpi units on the page shown; None between elements.
 app::PanelElement HitTest(std::int32_t x, std::int32_t y);
 

@@ -864,14 +864,19 @@ int CmdClipboardSet(wchar_t** a) {
 }
 
 // Keeps the clipboard open for the given time, as a slow program would; prints "held" once it
-// has it, so a scenario knows when to act.
-int CmdClipboardHold(wchar_t** a) {
+// has it, so a scenario knows when to act. With a release file it lets go as soon as that file
+// exists, so a scenario holds it for as long as its checks take rather than a guessed time.
+int CmdClipboardHold(wchar_t** a, int extra) {
   DWORD ms;
   if (!ParseTimeout(a[0], ms)) return kUsage;
   ClipboardSession session(5000);
   if (!session.open) { Err(L"OpenClipboard failed"); return kFailed; }
   Out(L"held");
-  Sleep(ms);
+  if (extra == 0) {
+    Sleep(ms);
+  } else {
+    WaitUntil(ms, [&] { return GetFileAttributesW(a[1]) != INVALID_FILE_ATTRIBUTES; });
+  }
   return kOk;
 }
 
@@ -932,8 +937,8 @@ const Command kCommands[] = {
     {L"clipboard-length", 0, 0, "clipboard-length                        prints UTF-16 units and terminated|unterminated",
      NoExtra<CmdClipboardLength>},
     {L"clipboard-set", 1, 0, "clipboard-set <text>", NoExtra<CmdClipboardSet>},
-    {L"clipboard-hold", 1, 0, "clipboard-hold <ms>                     keeps the clipboard open; prints held",
-     NoExtra<CmdClipboardHold>},
+    {L"clipboard-hold", 1, 1, "clipboard-hold <ms> [release-file]      keeps the clipboard open; prints held",
+     CmdClipboardHold},
     {L"file-version", 1, 0, "file-version <path>                     prints the version resource's values",
      NoExtra<CmdFileVersion>},
     {L"dismiss-msgbox", 2, 1, "dismiss-msgbox <caption> <timeout-ms> [button-id]  prints the text; default button",

@@ -55,8 +55,11 @@ scenario_popup_reopen_guard() {
   sleep 0.5
   expect_eq "$(popup_visible)" 0 "visible after a click 60 ms after the hide"
   step "one after 250 ms opens it again"
-  drv post-pair "$CLASS" "$TITLE" $WM_CLOSE 0 0 $WM_APP_TRAY 1 $WM_LBUTTONUP 400 || fail "post-pair"
-  wait_popup_visible 1 "a click 400 ms after the hide did not reopen the popup"
+  # Timed from a hide already seen (the check above): two posted messages 400 ms apart can reach
+  # a busy program together, which would turn the click into one right after the hide.
+  sleep 0.3
+  drv post "$CLASS" "$TITLE" $WM_APP_TRAY 1 $WM_LBUTTONUP || fail "post"
+  wait_popup_visible 1 "a click long after the hide did not reopen the popup"
 }
 
 scenario_popup_close_hides() {

@@ -131,7 +131,10 @@ scenario_support_copy_clipboard_held() {
   open_settings_page
   drv clipboard-set 'text of another program' || fail "could not put text on the clipboard"
   step "another program holds the clipboard open"
-  drv clipboard-hold 4000 >"$E2E_RUN/hold.out" &
+  # Held until the checks below are done, however slowly the click arrives; 20 s at most.
+  local release=$WINEPREFIX/drive_c/e2e/release-clipboard
+  rm -f "$release"
+  drv clipboard-hold 20000 'C:\e2e\release-clipboard' >"$E2E_RUN/hold.out" &
   local holder=$! deadline=$((SECONDS + 10))
   until grep -q held "$E2E_RUN/hold.out" 2>/dev/null; do
     ((SECONDS < deadline)) || fail "the holder did not get the clipboard"
@@ -142,6 +145,7 @@ scenario_support_copy_clipboard_held() {
   expect_log_lacks 'Support bundle copied to clipboard'
   step "no COPIED look, and the other program's text is still there"
   expect_eq "$(popup_pixel "$COPY_PIXEL_X" "$COPY_PIXEL_Y")" "$COPY_FILL_IDLE" "copy button fill"
+  touch "$release"
   wait "$holder"
   expect_eq "$(drv clipboard-text)" 'text of another program' "clipboard text"
   quit_app 1
@@ -179,19 +183,35 @@ scenario_support_copy_monitor_lines() {
   quit_app 1
 }
 
+now_ms() { date +%s%3N; }
+
 scenario_support_copy_copied_look() {
   open_settings_page
   step "before the copy the button is in its idle colours"
   wait_copy_fill "$COPY_FILL_IDLE" 5
+  # The copy happens after this instant, so the look must last until at least 5 s past it.
+  local before_click
+  before_click=$(now_ms)
   click_copy
-  local clicked=$SECONDS
   wait_log_count 'Support bundle copied to clipboard (' 1 10
   step "COPIED is drawn"
   wait_copy_fill "$COPY_FILL_COPIED" 3
-  step "and gone again after 5.1 s"
-  sleep 4
-  expect_eq "$(popup_pixel "$COPY_PIXEL_X" "$COPY_PIXEL_Y")" "$COPY_FILL_COPIED" "fill 4 s after the copy"
-  wait_copy_fill "$COPY_FILL_IDLE" 5
-  ((SECONDS - clicked >= 5)) || fail "the COPIED look ended before 5 s"
+  step "it stays for 5 s and is gone again after 5.1 s"
+  # Every capture that ended within 5 s of the click must still show COPIED, however slowly the
+  # machine runs: no fixed sleep decides which moment is looked at.
+  local got ended copied_until=0 deadline=$((before_click + 15000))
+  while :; do
+    got=$(popup_pixel "$COPY_PIXEL_X" "$COPY_PIXEL_Y")
+    ended=$(now_ms)
+    if [[ $got == "$COPY_FILL_IDLE" ]]; then
+      ((ended >= before_click + 5000)) || fail "the COPIED look ended $((ended - before_click)) ms after the click"
+      break
+    fi
+    [[ $got == "$COPY_FILL_COPIED" ]] && copied_until=$ended
+    ((ended < deadline)) || fail "copy button fill is $got $((ended - before_click)) ms after the click"
+    sleep 0.1
+  done
+  printf '   COPIED last seen %s ms after the click, idle again %s ms after it\n' \
+    "$((copied_until - before_click))" "$((ended - before_click))"
   quit_app 1
 }

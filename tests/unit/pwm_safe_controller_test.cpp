@@ -363,6 +363,25 @@ TEST_F(PwmSafeTest, EndOfSessionRestoresAndStopsTheLockTimers) {
               0);
 }
 
+// A display change or a resume just before log-off leaves the settle timer pending; its
+// re-assert must not drive the displays back to 100 % after the session end restored them.
+TEST_F(PwmSafeTest, EndOfSessionAlsoStopsAPendingDisplaySettle) {
+    StartWithModeOn();
+    const os::MonitorHandle m = AddMonitor(40);
+    ASSERT_EQ(Run([&] {
+                  fake::Advance(750);
+                  ASSERT_TRUE(C().locked);
+                  Send(os::WM_DISPLAYCHANGE);
+                  Send(os::WM_ENDSESSION, 1);
+                  EXPECT_EQ(Physical(m).levelsSet.back(), 40u);
+                  EXPECT_FALSE(fake::IsTimerSet(app::TIMER_DISPLAY_SETTLE));
+                  fake::Advance(10000);
+                  EXPECT_EQ(Physical(m).levelsSet.back(), 40u);
+                  EXPECT_FALSE(fake::IsTimerSet(app::TIMER_PWM_POLL));
+              }),
+              0);
+}
+
 TEST_F(PwmSafeTest, TimersFourAndFiveEndInTheRepaintStep) {
     StartWithModeOn();
     AddMonitor(40);

@@ -43,7 +43,7 @@ wine-paint-time: deps windows-build
 
 # The release a Windows user downloads: Duskveil.exe with the README and the
 # licence in one zip, and the zip's SHA-256 beside it.
-DIST_VERSION := $(shell sed -n 's/.*kVersion\[\] = u"\([^"]*\)".*/\1/p' src/app/product.h)
+DIST_VERSION := $(shell sed -n 's/.*kVersion\[\] = u"\([^"]*\)".*/\1/p' src/core/product.h)
 DIST_NAME := Duskveil-$(DIST_VERSION)-win64
 DIST_DIR := build/dist
 

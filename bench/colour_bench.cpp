@@ -3,11 +3,11 @@
 #include <cstdint>
 #include <vector>
 
-#include "app/app_state.h"
 #include "color/cursor_tint.h"
 #include "color/legacy_ramp.h"
 #include "color/magnification_backend.h"
 #include "color/warmth_model.h"
+#include "core/app_state.h"
 #include "fake_os/fake_os.h"
 
 namespace {
@@ -40,9 +40,9 @@ BENCHMARK(BM_TintPixels16Cursors)->Arg(32)->Arg(256)->Unit(benchmark::kMicroseco
 // bound of the program's own work.
 void BM_ApplyFilterWithRetint(benchmark::State& state) {
     fake::Reset();
-    app::ResetState();
+    core::ResetState();
     color::InitMagnification();
-    app::AppState& s = app::State();
+    core::AppState& s = core::State();
     s.filter = {true, 0.3, 0.8};
     color::ApplyFilter();  // the capture
     for (auto _ : state) {

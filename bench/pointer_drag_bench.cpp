@@ -8,9 +8,9 @@
 
 #include <cstdint>
 
-#include "app/app_state.h"
 #include "app/startup.h"
 #include "app/window_proc.h"
+#include "core/app_state.h"
 #include "fake_os/fake_draw.h"
 #include "fake_os/fake_os.h"
 #include "os/win_constants.h"
@@ -26,13 +26,13 @@ std::intptr_t Pointer(std::int32_t x, std::int32_t y) {
 template <class Body>
 void WithRunningProgram(Body body) {
     fake::Reset();
-    app::ResetState();
+    core::ResetState();
     bool ran = false;
     fake::SetIdleHook([&] {
         if (ran) return false;
         ran = true;
-        body(app::State().mainWindow);
-        os::DestroyWindow(app::State().mainWindow);
+        body(core::State().mainWindow);
+        os::DestroyWindow(core::State().mainWindow);
         return true;
     });
     app::RunDuskveil(fake::InstanceHandle(), u"");
@@ -41,7 +41,7 @@ void WithRunningProgram(Body body) {
 // Argument 1: the filter is on (matrix and cursor retint each step); 0: off (identity, no tint).
 void BM_WarmthDragStep(benchmark::State& state) {
     WithRunningProgram([&](os::WindowHandle window) {
-        app::State().filter.enabled = state.range(0) != 0;
+        core::State().filter.enabled = state.range(0) != 0;
         app::WindowProc(window, os::WM_LBUTTONDOWN, 0, Pointer(80, 250));
         // Up and down over most of the track, so each step is a new warmth and a real retint.
         std::int32_t y = 250;

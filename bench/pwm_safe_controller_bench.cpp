@@ -3,8 +3,8 @@
 // calls each event makes as counters.
 #include <benchmark/benchmark.h>
 
-#include "app/app_state.h"
 #include "brightness/pwm_safe_controller.h"
+#include "core/app_state.h"
 #include "fake_os/fake_os.h"
 #include "fake_os/fake_wmi.h"
 
@@ -12,7 +12,7 @@ namespace {
 
 void SetUpMachine() {
     fake::Reset();
-    app::ResetState();
+    core::ResetState();
     fake::RecordWmiCalls(false);
     fake::ClearMonitors();
     fake::WmiPanelRecord panel;
@@ -59,7 +59,7 @@ void BM_PollWhileLocked(benchmark::State& state) {
     const DeviceCounts before = DeviceCounts::Now();
     for (auto _ : state) brightness::RefreshLockStatus(true);
     Report(state, before);
-    if (!app::State().pwmSafe.locked) state.SkipWithError("the lock did not hold");
+    if (!core::State().pwmSafe.locked) state.SkipWithError("the lock did not hold");
 }
 BENCHMARK(BM_PollWhileLocked);
 
@@ -68,7 +68,7 @@ void BM_VerifyConfirmed(benchmark::State& state) {
     Lock();
     const DeviceCounts before = DeviceCounts::Now();
     for (auto _ : state) {
-        app::State().pwmSafe.verifyPending = true;
+        core::State().pwmSafe.verifyPending = true;
         brightness::HandleVerifyTimer();
     }
     Report(state, before);

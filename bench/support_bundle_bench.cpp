@@ -3,8 +3,8 @@
 #include <filesystem>
 #include <string>
 
-#include "app/app_state.h"
-#include "diag/event_log.h"
+#include "core/app_state.h"
+#include "core/event_log.h"
 #include "diag/support_bundle.h"
 #include "fake_os/fake_os.h"
 
@@ -14,16 +14,16 @@ namespace {
 // messages) and a persisted log longer than the 16 KiB tail that is read.
 void BM_BuildSupportBundle(benchmark::State& state) {
     fake::Reset();
-    app::ResetState();
+    core::ResetState();
     fake::UseHostFiles(true);
     const std::filesystem::path dir = std::filesystem::temp_directory_path() / "duskveil-bench-report";
     std::filesystem::create_directories(dir);
     const std::filesystem::path file = dir / "events.log";
     std::filesystem::remove(file);
     const std::u16string message(511, u'm');
-    for (int i = 0; i < 500; ++i) diag::LogEvent(u"%s", message);
+    for (int i = 0; i < 500; ++i) core::LogEvent(u"%s", message);
     const std::string utf8 = file.string();
-    diag::OpenLogFile(std::u16string(utf8.begin(), utf8.end()));
+    core::OpenLogFile(std::u16string(utf8.begin(), utf8.end()));
 
     std::size_t chars = 0;
     for (auto _ : state) {

@@ -1,10 +1,10 @@
 #include "app/popup.h"
 
-#include "app/app_state.h"
-#include "app/messages.h"
-#include "app/product.h"
 #include "app/startup.h"
 #include "brightness/pwm_safe_controller.h"
+#include "core/app_state.h"
+#include "core/messages.h"
+#include "core/product.h"
 #include "os/foreground.h"
 #include "os/monitors.h"
 #include "os/system.h"
@@ -58,11 +58,11 @@ Placement WorkAreaUnderCursor() {
 }
 
 bool IsOurs(os::WindowHandle window) {
-    const os::WindowHandle main = State().mainWindow;
+    const os::WindowHandle main = core::State().mainWindow;
     return window == main || os::GetWindowOwner(window) == main;
 }
 
-bool HasForeground() { return os::GetForegroundWindow() == State().mainWindow; }
+bool HasForeground() { return os::GetForegroundWindow() == core::State().mainWindow; }
 
 // Windows gives the foreground only to the program the user last worked in, so
 // a flyout opened from the tray may be refused. Lifting the lock time-out and
@@ -103,11 +103,12 @@ void ApplyPopupSize(os::WindowHandle window, std::optional<os::Point> topLeft) {
         }
     }
     const os::Point at = topLeft.value_or(os::Point{});
-    os::SetWindowPos(window, {}, at.x, at.y, ui::ScaleToDevice(kPopupWidth), ui::ScaleToDevice(kPopupHeight), flags);
+    os::SetWindowPos(window, {}, at.x, at.y, ui::ScaleToDevice(core::kPopupWidth), ui::ScaleToDevice(core::kPopupHeight),
+                     flags);
 }
 
 void UpdateDpiForMonitor(os::WindowHandle window, os::MonitorHandle monitor) {
-    AppState& s = State();
+    core::AppState& s = core::State();
     std::uint32_t dpi = 0;
     if (monitor) {
         dpi = QueryMonitorDpi(monitor);
@@ -122,7 +123,7 @@ void UpdateDpiForMonitor(os::WindowHandle window, os::MonitorHandle monitor) {
 }
 
 void ShowPopup() {
-    AppState& s = State();
+    core::AppState& s = core::State();
     const os::WindowHandle window = s.mainWindow;
     // The panel shows the displays as they are now; re-asserting is the poll's job.
     brightness::RefreshLockStatus(false);
@@ -130,8 +131,8 @@ void ShowPopup() {
     UpdateDpiForMonitor(window, place.monitor);
 
     const std::int32_t m = ui::ScaleToDevice(kPopupMargin);
-    const std::int32_t w = ui::ScaleToDevice(kPopupWidth);
-    const std::int32_t h = ui::ScaleToDevice(kPopupHeight);
+    const std::int32_t w = ui::ScaleToDevice(core::kPopupWidth);
+    const std::int32_t h = ui::ScaleToDevice(core::kPopupHeight);
     // Scaling may have changed while the popup was hidden without a WM_DPICHANGED;
     // a window of the wrong size would clip the panel and misplace every click.
     os::Rect current;
@@ -157,12 +158,12 @@ void ShowPopup() {
     }
 
     os::InvalidateRect(window, false);
-    os::SetTimer(window, TIMER_FOCUS_WATCH, kFocusWatchMs);
+    os::SetTimer(window, core::TIMER_FOCUS_WATCH, kFocusWatchMs);
 }
 
 void HidePopup(os::WindowHandle window) {
-    AppState& s = State();
-    os::KillTimer(s.mainWindow, TIMER_FOCUS_WATCH);
+    core::AppState& s = core::State();
+    os::KillTimer(s.mainWindow, core::TIMER_FOCUS_WATCH);
     s.popupShown = false;
     s.popupHadFocus = false;
     s.lastHideTick = os::GetTickCount64();
@@ -170,7 +171,7 @@ void HidePopup(os::WindowHandle window) {
 }
 
 void HandleDeactivation(os::WindowHandle activated) {
-    const AppState& s = State();
+    const core::AppState& s = core::State();
     const os::WindowHandle other = activated ? activated : os::GetForegroundWindow();
     if (s.menuTracking) return;
     if (!other) {
@@ -183,9 +184,9 @@ void HandleDeactivation(os::WindowHandle activated) {
 }
 
 void HandleFocusWatchTimer() {
-    AppState& s = State();
+    core::AppState& s = core::State();
     if (!s.popupShown || !os::IsWindowVisible(s.mainWindow)) {
-        os::KillTimer(s.mainWindow, TIMER_FOCUS_WATCH);
+        os::KillTimer(s.mainWindow, core::TIMER_FOCUS_WATCH);
         s.popupShown = false;
         s.popupHadFocus = false;
         return;
@@ -202,7 +203,7 @@ void HandleFocusWatchTimer() {
 }
 
 void TogglePopupFromTray() {
-    const AppState& s = State();
+    const core::AppState& s = core::State();
     if (os::IsWindowVisible(s.mainWindow)) {
         HidePopup(s.mainWindow);
         return;

@@ -1,16 +1,16 @@
 #include "app/startup.h"
 
-#include "app/app_state.h"
-#include "app/messages.h"
 #include "app/popup.h"
-#include "app/product.h"
 #include "app/tray_icon.h"
 #include "brightness/snapshot_store.h"
 #include "color/cursor_tint.h"
 #include "color/gamma_range.h"
 #include "color/legacy_ramp.h"
 #include "color/magnification_backend.h"
-#include "diag/event_log.h"
+#include "core/app_state.h"
+#include "core/event_log.h"
+#include "core/messages.h"
+#include "core/product.h"
 #include "diag/system_probes.h"
 #include "os/gdi.h"
 #include "os/system.h"
@@ -23,6 +23,8 @@
 namespace app {
 
 namespace {
+
+using core::AppState;
 
 constexpr int kVeilIconUnits = 22;
 
@@ -47,11 +49,11 @@ constexpr FontSlot kFonts[] = {
 };
 
 void LogStartBanner() {
-    diag::LogEvent(u"Duskveil Windows v%s starting", kVersion);
+    core::LogEvent(u"Duskveil Windows v%s starting", core::kVersion);
     const diag::OsVersionInfo v = diag::QueryOsVersion();
-    diag::LogEvent(u"OS: %s %s (%lu.%lu.%lu)", v.productName.empty() ? std::u16string(u"Windows") : v.productName,
+    core::LogEvent(u"OS: %s %s (%lu.%lu.%lu)", v.productName.empty() ? std::u16string(u"Windows") : v.productName,
                    v.displayVersion, v.major, v.minor, v.build);
-    diag::LogEvent(u"Hardware: %s / %s", diag::QueryHardwareName(), diag::QueryCpuName());
+    core::LogEvent(u"Hardware: %s / %s", diag::QueryHardwareName(), diag::QueryCpuName());
 }
 
 void InitCom() {
@@ -77,14 +79,14 @@ void SetDpiAwareness() {
 }
 
 int SignalRunningInstance() {
-    if (const os::WindowHandle running = os::FindWindow(kWindowClassName, kProductName)) {
+    if (const os::WindowHandle running = os::FindWindow(core::kWindowClassName, core::kProductName)) {
         const std::uint32_t pid = os::GetWindowProcessId(running);
         // The running copy may only take the foreground if we, who have it, allow it.
         os::AllowSetForegroundWindow(pid != 0 ? pid : os::ASFW_ANY);
-        os::PostMessage(running, WM_APP_SHOW_POPUP, 0, 0);
+        os::PostMessage(running, core::WM_APP_SHOW_POPUP, 0, 0);
     }
     // The mutex belongs to the running copy; our handle to it is only closed.
-    AppState& s = State();
+    core::AppState& s = core::State();
     if (s.singleInstanceMutex) os::CloseHandle(s.singleInstanceMutex);
     s.singleInstanceMutex = {};
     os::CoUninitialize();
@@ -92,7 +94,7 @@ int SignalRunningInstance() {
 }
 
 void CreateDrawingResources() {
-    AppState& s = State();
+    core::AppState& s = core::State();
     s.backgroundBrush = os::CreateSolidBrush(os::Rgb(13, 13, 13));
     for (const FontSlot& f : kFonts) {
         os::FontSpec spec;
@@ -108,13 +110,13 @@ void CreateDrawingResources() {
 }
 
 void LogGammaRange() {
-    AppState& s = State();
+    core::AppState& s = core::State();
     s.gammaRangeExpanded = color::IsGammaRangeExpanded();
-    diag::LogEvent(u"Gamma range: %s", s.gammaRangeExpanded ? u"expanded (GdiIcmGammaRange)" : u"Windows default");
+    core::LogEvent(u"Gamma range: %s", s.gammaRangeExpanded ? u"expanded (GdiIcmGammaRange)" : u"Windows default");
 }
 
 int FailStartup(std::u16string_view text) {
-    os::MessageBox({}, text, kProductName, os::MB_ICONERROR);
+    os::MessageBox({}, text, core::kProductName, os::MB_ICONERROR);
     color::ShutdownMagnification();
     DeleteDrawingResources();
     ReleaseSingleInstanceMutex();
@@ -136,15 +138,15 @@ int RunMessageLoop() {
 }  // namespace
 
 void ReloadVeilIcon() {
-    AppState& s = State();
+    core::AppState& s = core::State();
     const std::int32_t size = ui::ScaleToDevice(kVeilIconUnits);
-    const os::IconHandle fresh = os::LoadImageIcon(s.instance, kTrayOnIconResource, size, size);
+    const os::IconHandle fresh = os::LoadImageIcon(s.instance, core::kTrayOnIconResource, size, size);
     if (s.veilIcon && s.veilIcon != fresh) os::DestroyIcon(s.veilIcon);
     s.veilIcon = fresh;
 }
 
 void DeleteDrawingResources() {
-    AppState& s = State();
+    core::AppState& s = core::State();
     if (s.backgroundBrush) os::DeleteObject(s.backgroundBrush);
     s.backgroundBrush = {};
     for (const FontSlot& f : kFonts) {
@@ -157,7 +159,7 @@ void DeleteDrawingResources() {
 }
 
 void ReleaseSingleInstanceMutex() {
-    AppState& s = State();
+    core::AppState& s = core::State();
     if (!s.singleInstanceMutex) return;
     os::ReleaseMutex(s.singleInstanceMutex);
     os::CloseHandle(s.singleInstanceMutex);
@@ -165,16 +167,16 @@ void ReleaseSingleInstanceMutex() {
 }
 
 int RunDuskveil(os::ModuleHandle instance, std::u16string_view commandLine) {
-    if (commandLine.find(kGammaRangeOption) != std::u16string_view::npos) return color::RunGammaRangeFix();
+    if (commandLine.find(core::kGammaRangeOption) != std::u16string_view::npos) return color::RunGammaRangeFix();
 
-    AppState& s = State();
+    core::AppState& s = core::State();
     s.sessionStartTick = os::GetTickCount64();
     LogStartBanner();
     InitCom();
     SetDpiAwareness();
     s.dpi = 96;
 
-    const os::MutexResult mutex = os::CreateMutex(true, kMutexName);
+    const os::MutexResult mutex = os::CreateMutex(true, core::kMutexName);
     s.singleInstanceMutex = mutex.handle;
     if (mutex.lastError == os::ERROR_ALREADY_EXISTS) return SignalRunningInstance();
 
@@ -185,7 +187,7 @@ int RunDuskveil(os::ModuleHandle instance, std::u16string_view commandLine) {
     persist::LoadSettings();
     // Before the window's creation starts the PWM-safe controller, which needs them.
     brightness::LoadSnapshots();
-    if (!s.settingsPath.empty()) diag::OpenLogFile(diag::LogPathFromSettingsPath(s.settingsPath));
+    if (!s.settingsPath.empty()) core::OpenLogFile(core::LogPathFromSettingsPath(s.settingsPath));
     LogGammaRange();
     persist::HealAutostartEntry();
 
@@ -199,21 +201,21 @@ int RunDuskveil(os::ModuleHandle instance, std::u16string_view commandLine) {
     os::WindowClassSpec wc;
     wc.style = os::CS_HREDRAW | os::CS_VREDRAW;
     wc.instance = instance;
-    wc.icon = os::LoadIcon(instance, kAppIconResource);
+    wc.icon = os::LoadIcon(instance, core::kAppIconResource);
     wc.cursor = os::LoadArrowCursor();
     wc.background = s.backgroundBrush;
-    wc.className = kWindowClassName;
+    wc.className = core::kWindowClassName;
     if (os::RegisterClass(wc) == 0) return FailStartup(u"Failed to register window class");
 
     os::WindowSpec ws;
     ws.exStyle = os::WS_EX_TOPMOST | os::WS_EX_TOOLWINDOW;
-    ws.className = kWindowClassName;
-    ws.title = kProductName;
+    ws.className = core::kWindowClassName;
+    ws.title = core::kProductName;
     ws.style = os::WS_POPUP | os::WS_CLIPCHILDREN;
     ws.x = os::CW_USEDEFAULT;
     ws.y = os::CW_USEDEFAULT;
-    ws.width = ui::ScaleToDevice(kPopupWidth);
-    ws.height = ui::ScaleToDevice(kPopupHeight);
+    ws.width = ui::ScaleToDevice(core::kPopupWidth);
+    ws.height = ui::ScaleToDevice(core::kPopupHeight);
     ws.instance = instance;
     const os::WindowHandle window = os::CreateWindowEx(ws);
     if (!window) return FailStartup(u"Failed to create window");

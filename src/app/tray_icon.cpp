@@ -2,13 +2,13 @@
 
 #include <cmath>
 
-#include "app/app_state.h"
-#include "app/messages.h"
 #include "app/popup.h"
-#include "app/product.h"
 #include "color/magnification_backend.h"
 #include "color/warmth_model.h"
-#include "diag/event_log.h"
+#include "core/app_state.h"
+#include "core/event_log.h"
+#include "core/messages.h"
+#include "core/product.h"
 #include "os/gdi.h"
 #include "os/win_constants.h"
 #include "os/window.h"
@@ -27,46 +27,46 @@ std::u16string CutTip(std::u16string text) {
 }
 
 os::IconHandle FilterIcon() {
-    const AppState& s = State();
-    return os::LoadIcon(s.instance, s.filter.enabled ? kTrayOnIconResource : kTrayOffIconResource);
+    const core::AppState& s = core::State();
+    return os::LoadIcon(s.instance, s.filter.enabled ? core::kTrayOnIconResource : core::kTrayOffIconResource);
 }
 
-void ArmTrayRetry() { os::SetTimer(State().mainWindow, TIMER_TRAY_RETRY, kTrayRetryMs); }
-void StopTrayRetry() { os::KillTimer(State().mainWindow, TIMER_TRAY_RETRY); }
+void ArmTrayRetry() { os::SetTimer(core::State().mainWindow, core::TIMER_TRAY_RETRY, core::kTrayRetryMs); }
+void StopTrayRetry() { os::KillTimer(core::State().mainWindow, core::TIMER_TRAY_RETRY); }
 
 }  // namespace
 
 std::u16string TrayTooltipText() {
-    const FilterState& f = State().filter;
-    if (!f.enabled) return diag::Format(u"%s - OFF", kProductName);
+    const core::FilterState& f = core::State().filter;
+    if (!f.enabled) return core::Format(u"%s - OFF", core::kProductName);
     const auto percent = static_cast<int>(std::trunc(f.brightness * 100.0));
-    return diag::Format(u"%s - ON (%dK, %d%%)", kProductName, color::DisplayKelvin(f.warmth), percent);
+    return core::Format(u"%s - ON (%dK, %d%%)", core::kProductName, color::DisplayKelvin(f.warmth), percent);
 }
 
 bool AddTrayIcon() {
-    os::TrayIconData& data = State().trayIconData;
+    os::TrayIconData& data = core::State().trayIconData;
     data.flags = os::NIF_MESSAGE | os::NIF_ICON | os::NIF_TIP;
-    data.callbackMessage = WM_APP_TRAY;
+    data.callbackMessage = core::WM_APP_TRAY;
     return os::ShellNotifyIcon(os::NIM_ADD, data);
 }
 
 void AddTrayIconAtStartup() {
-    AppState& s = State();
+    core::AppState& s = core::State();
     s.trayIconData = os::TrayIconData{};
     s.trayIconData.window = s.mainWindow;
     s.trayIconData.id = 1;
     s.trayIconData.icon = FilterIcon();
-    s.trayIconData.tip = CutTip(kProductName);
+    s.trayIconData.tip = CutTip(core::kProductName);
     s.trayIconAdded = AddTrayIcon();
     if (!s.trayIconAdded) {
-        diag::LogEvent(u"Tray icon add failed (taskbar not ready?) - retry timer armed");
+        core::LogEvent(u"Tray icon add failed (taskbar not ready?) - retry timer armed");
         s.trayAddRetries = 0;
         ArmTrayRetry();
     }
 }
 
 void HandleTrayRetryTimer() {
-    AppState& s = State();
+    core::AppState& s = core::State();
     if (s.trayIconAdded) {
         StopTrayRetry();
         return;
@@ -74,18 +74,18 @@ void HandleTrayRetryTimer() {
     s.trayAddRetries += 1;
     s.trayIconAdded = AddTrayIcon();
     if (s.trayIconAdded) {
-        diag::LogEvent(u"Tray icon added after %d retr%s", s.trayAddRetries, s.trayAddRetries == 1 ? u"y" : u"ies");
+        core::LogEvent(u"Tray icon added after %d retr%s", s.trayAddRetries, s.trayAddRetries == 1 ? u"y" : u"ies");
         StopTrayRetry();
         UpdateTrayIcon();
-    } else if (s.trayAddRetries >= kTrayRetryLimit) {
-        diag::LogEvent(u"Tray icon add gave up after %d retries", s.trayAddRetries);
+    } else if (s.trayAddRetries >= core::kTrayRetryLimit) {
+        core::LogEvent(u"Tray icon add gave up after %d retries", s.trayAddRetries);
         StopTrayRetry();
     }
 }
 
 void HandleTaskbarCreated() {
-    AppState& s = State();
-    diag::LogEvent(u"TaskbarCreated received - (re)adding tray icon");
+    core::AppState& s = core::State();
+    core::LogEvent(u"TaskbarCreated received - (re)adding tray icon");
     os::ShellNotifyIcon(os::NIM_DELETE, s.trayIconData);
     s.trayIconAdded = AddTrayIcon();
     if (s.trayIconAdded) {
@@ -95,14 +95,14 @@ void HandleTaskbarCreated() {
 }
 
 void UpdateTrayIcon() {
-    os::TrayIconData& data = State().trayIconData;
+    os::TrayIconData& data = core::State().trayIconData;
     data.tip = CutTip(TrayTooltipText());
     data.flags = os::NIF_ICON | os::NIF_TIP;
     data.icon = FilterIcon();
     os::ShellNotifyIcon(os::NIM_MODIFY, data);
 }
 
-void DeleteTrayIcon() { os::ShellNotifyIcon(os::NIM_DELETE, State().trayIconData); }
+void DeleteTrayIcon() { os::ShellNotifyIcon(os::NIM_DELETE, core::State().trayIconData); }
 
 void HandleTrayCallback(std::intptr_t lParam) {
     if (lParam == os::WM_LBUTTONUP) {
@@ -113,17 +113,17 @@ void HandleTrayCallback(std::intptr_t lParam) {
 }
 
 void ShowTrayMenu() {
-    AppState& s = State();
+    core::AppState& s = core::State();
     os::Point cursor;
     os::GetCursorPos(cursor);
     const os::MenuHandle menu = os::CreatePopupMenu();
     if (!menu) return;
     os::AppendMenu(menu, os::MF_STRING | (s.launchAtStartup ? os::MF_CHECKED : 0),
-                   static_cast<std::uintptr_t>(TrayCommand::LaunchAtStartup), u"Launch at Startup");
+                   static_cast<std::uintptr_t>(core::TrayCommand::LaunchAtStartup), u"Launch at Startup");
     os::AppendMenu(menu, os::MF_STRING | (s.useLegacyGamma ? os::MF_CHECKED : 0),
-                   static_cast<std::uintptr_t>(TrayCommand::LegacyMode), u"Legacy Mode (Older Hardware)");
+                   static_cast<std::uintptr_t>(core::TrayCommand::LegacyMode), u"Legacy Mode (Older Hardware)");
     os::AppendMenu(menu, os::MF_SEPARATOR, 0, u"");
-    os::AppendMenu(menu, os::MF_STRING, static_cast<std::uintptr_t>(TrayCommand::Quit), u"Quit");
+    os::AppendMenu(menu, os::MF_STRING, static_cast<std::uintptr_t>(core::TrayCommand::Quit), u"Quit");
 
     // The menu must own the foreground or it will not close when the user clicks away.
     os::SetForegroundWindow(s.mainWindow);
@@ -132,15 +132,15 @@ void ShowTrayMenu() {
     s.menuTracking = false;
     os::PostMessage(s.mainWindow, os::WM_NULL, 0, 0);
 
-    switch (static_cast<TrayCommand>(command)) {
-        case TrayCommand::LaunchAtStartup:
+    switch (static_cast<core::TrayCommand>(command)) {
+        case core::TrayCommand::LaunchAtStartup:
             persist::SetLaunchAtStartup(!s.launchAtStartup);
             persist::SaveSettings();
             break;
-        case TrayCommand::LegacyMode:
+        case core::TrayCommand::LegacyMode:
             color::ToggleLegacyMode();
             break;
-        case TrayCommand::Quit:
+        case core::TrayCommand::Quit:
             os::DestroyWindow(s.mainWindow);
             break;
     }

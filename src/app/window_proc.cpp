@@ -1,9 +1,6 @@
 #include "app/window_proc.h"
 
-#include "app/app_state.h"
-#include "app/messages.h"
 #include "app/popup.h"
-#include "app/product.h"
 #include "app/startup.h"
 #include "app/tray_icon.h"
 #include "brightness/pwm_safe_controller.h"
@@ -11,15 +8,18 @@
 #include "color/gamma_range.h"
 #include "color/legacy_ramp.h"
 #include "color/magnification_backend.h"
-#include "diag/format.h"
+#include "core/app_state.h"
+#include "core/format.h"
+#include "core/messages.h"
+#include "core/product.h"
 #include "os/gdi.h"
 #include "os/system.h"
 #include "os/win_constants.h"
 #include "os/window.h"
 #include "os/window_placement.h"
 #include "persist/settings_file.h"
-#include "ui/pointer_input.h"
 #include "ui/panel_paint.h"
+#include "ui/pointer_input.h"
 
 namespace app {
 
@@ -28,16 +28,17 @@ namespace {
 constexpr std::size_t kErrorTextChars = 255;  // a 256-character buffer with its terminator
 
 void OnCreate(os::WindowHandle window) {
-    AppState& s = State();
+    core::AppState& s = core::State();
     // CreateWindowEx has not returned yet; everything below already needs the handle.
     s.mainWindow = window;
-    s.panelPage = PanelPage::MainPage;
+    s.panelPage = core::PanelPage::MainPage;
     brightness::HandleControllerStart();
     RepaintStep();
 }
 
 void OnDestroy(os::WindowHandle window) {
-    for (std::uintptr_t id : {TIMER_PWM_POLL, TIMER_PWM_VERIFY, TIMER_FOCUS_WATCH}) os::KillTimer(window, id);
+    for (std::uintptr_t id : {core::TIMER_PWM_POLL, core::TIMER_PWM_VERIFY, core::TIMER_FOCUS_WATCH})
+        os::KillTimer(window, id);
     brightness::RestoreSnapshots();
     FlushPendingSave();
     // The displays' brightness went back first; then the cursors, the gamma
@@ -58,9 +59,9 @@ void OnEndSession(os::WindowHandle window, std::uintptr_t ending) {
     // would be back at 100 % within two seconds, and a display settle still
     // pending (a display change or a resume just before) would re-assert the
     // lock and the tint. The saved setting keeps the mode on.
-    os::KillTimer(window, TIMER_PWM_POLL);
-    os::KillTimer(window, TIMER_PWM_VERIFY);
-    os::KillTimer(window, TIMER_DISPLAY_SETTLE);
+    os::KillTimer(window, core::TIMER_PWM_POLL);
+    os::KillTimer(window, core::TIMER_PWM_VERIFY);
+    os::KillTimer(window, core::TIMER_DISPLAY_SETTLE);
     // Log-off and shut-down never destroy the window, so this is the last chance
     // for the change the user made in the last half second.
     FlushPendingSave();
@@ -71,9 +72,9 @@ void OnEndSession(os::WindowHandle window, std::uintptr_t ending) {
 }
 
 void OnDisplaySettled(os::WindowHandle window) {
-    os::KillTimer(window, TIMER_DISPLAY_SETTLE);
+    os::KillTimer(window, core::TIMER_DISPLAY_SETTLE);
     // A display change or a resume can drop the colour effect or the ramps.
-    const AppState& s = State();
+    const core::AppState& s = core::State();
     if (s.filter.enabled) {
         if (!s.useLegacyGamma && !s.magInitialized) color::InitMagnification();
         color::ApplyFilter();
@@ -84,33 +85,33 @@ void OnDisplaySettled(os::WindowHandle window) {
 
 void OnTimer(os::WindowHandle window, std::uintptr_t id) {
     switch (id) {
-        case TIMER_SAVE:
-            os::KillTimer(window, TIMER_SAVE);
-            State().savePending = false;
+        case core::TIMER_SAVE:
+            os::KillTimer(window, core::TIMER_SAVE);
+            core::State().savePending = false;
             persist::SaveSettings();
             break;
-        case TIMER_DISPLAY_SETTLE:
+        case core::TIMER_DISPLAY_SETTLE:
             OnDisplaySettled(window);
             break;
-        case TIMER_FOCUS_WATCH:
+        case core::TIMER_FOCUS_WATCH:
             HandleFocusWatchTimer();
             break;
-        case TIMER_PWM_POLL:
+        case core::TIMER_PWM_POLL:
             brightness::RefreshLockStatus(true);
             RepaintStep();
             break;
-        case TIMER_PWM_VERIFY:
+        case core::TIMER_PWM_VERIFY:
             brightness::HandleVerifyTimer();
             RepaintStep();
             break;
-        case TIMER_FEEDBACK_EXPIRY:
-            os::KillTimer(window, TIMER_FEEDBACK_EXPIRY);
+        case core::TIMER_FEEDBACK_EXPIRY:
+            os::KillTimer(window, core::TIMER_FEEDBACK_EXPIRY);
             RepaintStep();
             break;
-        case TIMER_TRAY_RETRY:
+        case core::TIMER_TRAY_RETRY:
             HandleTrayRetryTimer();
             break;
-        case TIMER_GAMMA_FIX_POLL:
+        case core::TIMER_GAMMA_FIX_POLL:
             color::HandleGammaFixPollTimer();
             break;
         default:
@@ -122,7 +123,7 @@ void OnDpiChanged(os::WindowHandle window, std::uintptr_t wParam, std::intptr_t 
     std::uint32_t dpi = static_cast<std::uint32_t>((wParam >> 16) & 0xFFFF);
     if (dpi == 0) dpi = static_cast<std::uint32_t>(wParam & 0xFFFF);
     if (dpi == 0) dpi = 96;
-    AppState& s = State();
+    core::AppState& s = core::State();
     if (dpi != s.dpi) {
         s.dpi = dpi;
         ReloadVeilIcon();
@@ -139,44 +140,44 @@ void OnDpiChanged(os::WindowHandle window, std::uintptr_t wParam, std::intptr_t 
 }
 
 void ShowLegacyFallbackNotice() {
-    os::MessageBox(State().mainWindow,
+    os::MessageBox(core::State().mainWindow,
                    u"Duskveil detected that your graphics hardware doesn't support the modern color pipeline, so it "
                    u"switched to Legacy Mode automatically. Everything is working \u2014 the warmth and brightness "
                    u"sliders behave the same way.\n\nYou can change this any time in Settings (Legacy Mode).",
-                   kProductName, os::MB_ICONINFORMATION);
+                   core::kProductName, os::MB_ICONINFORMATION);
 }
 
 void ShowColorEffectError(std::uintptr_t wParam) {
     std::u16string text =
-        diag::Format(u"MagSetFullscreenColorEffect failed.\nError code: %d", static_cast<std::int32_t>(wParam));
+        core::Format(u"MagSetFullscreenColorEffect failed.\nError code: %d", static_cast<std::int32_t>(wParam));
     if (text.size() > kErrorTextChars) text.resize(kErrorTextChars);
-    os::MessageBox(State().mainWindow, text, kProductName, os::MB_ICONWARNING);
+    os::MessageBox(core::State().mainWindow, text, core::kProductName, os::MB_ICONWARNING);
 }
 
 }  // namespace
 
 void RepaintStep() {
-    os::InvalidateRect(State().mainWindow, false);
+    os::InvalidateRect(core::State().mainWindow, false);
     UpdateTrayIcon();
 }
 
 void ScheduleDeferredSave() {
-    AppState& s = State();
-    os::KillTimer(s.mainWindow, TIMER_SAVE);
-    os::SetTimer(s.mainWindow, TIMER_SAVE, kSaveDelayMs);
+    core::AppState& s = core::State();
+    os::KillTimer(s.mainWindow, core::TIMER_SAVE);
+    os::SetTimer(s.mainWindow, core::TIMER_SAVE, core::kSaveDelayMs);
     s.savePending = true;
 }
 
 void FlushPendingSave() {
-    AppState& s = State();
+    core::AppState& s = core::State();
     if (!s.savePending) return;
-    os::KillTimer(s.mainWindow, TIMER_SAVE);
+    os::KillTimer(s.mainWindow, core::TIMER_SAVE);
     s.savePending = false;
     persist::SaveSettings();
 }
 
 std::intptr_t WindowProc(os::WindowHandle window, std::uint32_t message, std::uintptr_t wParam, std::intptr_t lParam) {
-    const AppState& s = State();
+    const core::AppState& s = core::State();
     if (s.taskbarCreatedMessage != 0 && message == s.taskbarCreatedMessage) {
         HandleTaskbarCreated();
         return 0;
@@ -206,18 +207,18 @@ std::intptr_t WindowProc(os::WindowHandle window, std::uint32_t message, std::ui
             OnEndSession(window, wParam);
             return 0;
         case os::WM_MOUSEACTIVATE:
-            State().popupHadFocus = true;
+            core::State().popupHadFocus = true;
             return os::MA_ACTIVATE;
         case os::WM_DISPLAYCHANGE:
-            os::KillTimer(window, TIMER_DISPLAY_SETTLE);
-            os::SetTimer(window, TIMER_DISPLAY_SETTLE, kDisplaySettleMs);
+            os::KillTimer(window, core::TIMER_DISPLAY_SETTLE);
+            os::SetTimer(window, core::TIMER_DISPLAY_SETTLE, core::kDisplaySettleMs);
             return 0;
         case os::WM_TIMER:
             OnTimer(window, wParam);
             return 0;
         case os::WM_POWERBROADCAST:
             if (wParam == os::PBT_APMRESUMEAUTOMATIC || wParam == os::PBT_APMRESUMESUSPEND)
-                os::SetTimer(window, TIMER_DISPLAY_SETTLE, kResumeSettleMs);
+                os::SetTimer(window, core::TIMER_DISPLAY_SETTLE, core::kResumeSettleMs);
             return 1;
         case os::WM_MOUSEMOVE:
             ui::HandleMouseMove(lParam);
@@ -234,16 +235,16 @@ std::intptr_t WindowProc(os::WindowHandle window, std::uint32_t message, std::ui
         case os::WM_DPICHANGED:
             OnDpiChanged(window, wParam, lParam);
             return 0;
-        case WM_APP_TRAY:
+        case core::WM_APP_TRAY:
             HandleTrayCallback(lParam);
             return 0;
-        case WM_APP_SHOW_POPUP:
+        case core::WM_APP_SHOW_POPUP:
             ShowPopup();
             return 0;
-        case WM_APP_LEGACY_FALLBACK_NOTICE:
+        case core::WM_APP_LEGACY_FALLBACK_NOTICE:
             ShowLegacyFallbackNotice();
             return 0;
-        case WM_APP_COLOR_EFFECT_ERROR:
+        case core::WM_APP_COLOR_EFFECT_ERROR:
             ShowColorEffectError(wParam);
             return 0;
         default:

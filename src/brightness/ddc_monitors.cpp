@@ -2,7 +2,7 @@
 // target list.
 #include "brightness/brightness_target.h"
 #include "brightness/physical_monitor_array.h"
-#include "diag/format.h"
+#include "core/format.h"
 #include "os/monitors.h"
 #include "os/win_constants.h"
 
@@ -49,7 +49,7 @@ std::uint32_t LevelFromPercent(std::uint32_t minimum, std::uint32_t maximum, std
 }
 
 std::u16string MakeDdcTargetName(std::u16string_view deviceName, std::uint32_t physicalIndex) {
-    return diag::Format(u"DXVA2:%s#%u", deviceName.empty() ? std::u16string_view(u"UNKNOWN") : deviceName,
+    return core::Format(u"DXVA2:%s#%u", deviceName.empty() ? std::u16string_view(u"UNKNOWN") : deviceName,
                         physicalIndex);
 }
 

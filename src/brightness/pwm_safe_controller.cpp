@@ -1,9 +1,9 @@
 #include "brightness/pwm_safe_controller.h"
 
-#include "app/app_state.h"
-#include "app/messages.h"
 #include "brightness/snapshot_store.h"
-#include "diag/event_log.h"
+#include "core/app_state.h"
+#include "core/event_log.h"
+#include "core/messages.h"
 #include "os/window.h"
 #include "persist/settings_file.h"
 
@@ -11,22 +11,22 @@ namespace brightness {
 
 namespace {
 
-app::PwmSafeController& C() { return app::State().pwmSafe; }
+core::PwmSafeController& C() { return core::State().pwmSafe; }
 
 bool AllAtFull() {
-    const app::PwmSafeController& c = C();
+    const core::PwmSafeController& c = C();
     return c.available && c.atFullCount == c.targetCount;
 }
 
 void RestartTimer(std::uintptr_t id, std::uint32_t milliseconds) {
-    const os::WindowHandle window = app::State().mainWindow;
+    const os::WindowHandle window = core::State().mainWindow;
     if (!window) return;
     os::KillTimer(window, id);
     os::SetTimer(window, id, milliseconds);
 }
 
 void KillTimer(std::uintptr_t id) {
-    if (const os::WindowHandle window = app::State().mainWindow) os::KillTimer(window, id);
+    if (const os::WindowHandle window = core::State().mainWindow) os::KillTimer(window, id);
 }
 
 std::int32_t Signed(std::uint32_t value) { return static_cast<std::int32_t>(value); }
@@ -39,7 +39,7 @@ void ForgetSnapshots() {
 }  // namespace
 
 void SummarizeTargets(std::span<const BrightnessTarget> list) {
-    app::PwmSafeController& c = C();
+    core::PwmSafeController& c = C();
     const bool wasAvailable = c.available;
     const std::uint32_t oldCount = c.targetCount;
     c.available = !list.empty();
@@ -52,18 +52,18 @@ void SummarizeTargets(std::span<const BrightnessTarget> list) {
     }
     c.builtInOnly = builtInOnly;
     if (c.available != wasAvailable || c.targetCount != oldCount)
-        diag::LogEvent(u"PWM-safe targets: %d controllable (was %d)", Signed(c.targetCount), Signed(oldCount));
+        core::LogEvent(u"PWM-safe targets: %d controllable (was %d)", Signed(c.targetCount), Signed(oldCount));
 }
 
 void ArmPollTimer() {
-    KillTimer(app::TIMER_PWM_POLL);
-    if (C().modeOn) RestartTimer(app::TIMER_PWM_POLL, C().retrySlowed ? kSlowedPollMs : kPollMs);
+    KillTimer(core::TIMER_PWM_POLL);
+    if (C().modeOn) RestartTimer(core::TIMER_PWM_POLL, C().retrySlowed ? kSlowedPollMs : kPollMs);
 }
 
 void RefreshLockStatus(bool reassert) {
     const std::vector<BrightnessTarget> list = EnumerateBrightnessTargets();
     SummarizeTargets(list);
-    app::PwmSafeController& c = C();
+    core::PwmSafeController& c = C();
     const bool all = AllAtFull();
     if (!c.verifyPending) c.locked = c.modeOn && all;
     if (reassert && c.modeOn && !c.verifyPending && !all) EngageLock(false);
@@ -72,7 +72,7 @@ void RefreshLockStatus(bool reassert) {
 void EngageLock(bool byUser) {
     const std::vector<BrightnessTarget> list = EnumerateBrightnessTargets();
     SummarizeTargets(list);
-    app::PwmSafeController& c = C();
+    core::PwmSafeController& c = C();
     if (list.empty()) {
         if (byUser) {
             c.modeOn = c.locked = c.verifyPending = c.verifyByUser = false;
@@ -92,12 +92,12 @@ void EngageLock(bool byUser) {
     c.locked = false;
     c.verifyPending = true;
     c.verifyByUser = c.verifyByUser || byUser;
-    RestartTimer(app::TIMER_PWM_POLL, c.retrySlowed ? kSlowedPollMs : kPollMs);
-    RestartTimer(app::TIMER_PWM_VERIFY, kVerifyMs);
+    RestartTimer(core::TIMER_PWM_POLL, c.retrySlowed ? kSlowedPollMs : kPollMs);
+    RestartTimer(core::TIMER_PWM_VERIFY, kVerifyMs);
 }
 
 void RestoreSnapshots() {
-    app::PwmSafeController& c = C();
+    core::PwmSafeController& c = C();
     if (c.snapshots.empty()) return;
     const std::vector<BrightnessTarget> list = EnumerateBrightnessTargets();
     for (const BrightnessTarget& t : list) {
@@ -109,8 +109,8 @@ void RestoreSnapshots() {
 }
 
 void HandleVerifyTimer() {
-    KillTimer(app::TIMER_PWM_VERIFY);
-    app::PwmSafeController& c = C();
+    KillTimer(core::TIMER_PWM_VERIFY);
+    core::PwmSafeController& c = C();
     const bool byUser = c.verifyByUser;
     RefreshLockStatus(false);
     if (AllAtFull()) {
@@ -121,16 +121,16 @@ void HandleVerifyTimer() {
             c.failedVerifies = 0;
             if (c.retrySlowed) {
                 c.retrySlowed = false;
-                diag::LogEvent(u"PWM-safe: lock recovered - normal polling resumed");
+                core::LogEvent(u"PWM-safe: lock recovered - normal polling resumed");
                 ArmPollTimer();
             }
-            diag::LogEvent(u"PWM-safe: %d display(s) confirmed locked at 100%%", Signed(c.targetCount));
+            core::LogEvent(u"PWM-safe: %d display(s) confirmed locked at 100%%", Signed(c.targetCount));
         }
         return;
     }
     c.verifyPending = c.verifyByUser = c.locked = false;
     if (byUser) {
-        diag::LogEvent(u"PWM-safe: 100%% lock not confirmed (%d of %d) - reverting toggle", Signed(c.atFullCount),
+        core::LogEvent(u"PWM-safe: 100%% lock not confirmed (%d of %d) - reverting toggle", Signed(c.atFullCount),
                        Signed(c.targetCount));
         c.pendingLogged = false;
         RestoreSnapshots();
@@ -142,14 +142,14 @@ void HandleVerifyTimer() {
     }
     if (!c.pendingLogged) {
         c.pendingLogged = true;
-        diag::LogEvent(u"PWM-safe: lock pending (%d of %d at 100%%) - poll will re-assert", Signed(c.atFullCount),
+        core::LogEvent(u"PWM-safe: lock pending (%d of %d at 100%%) - poll will re-assert", Signed(c.atFullCount),
                        Signed(c.targetCount));
     }
     if (c.available) {
         ++c.failedVerifies;
         if (!c.retrySlowed && c.failedVerifies >= kFailuresBeforeSlowing) {
             c.retrySlowed = true;
-            diag::LogEvent(u"PWM-safe: display will not hold 100%% after %d attempts - slowing retries to 30s",
+            core::LogEvent(u"PWM-safe: display will not hold 100%% after %d attempts - slowing retries to 30s",
                            c.failedVerifies);
             ArmPollTimer();
         }
@@ -157,13 +157,13 @@ void HandleVerifyTimer() {
 }
 
 void HandleUserToggle() {
-    app::PwmSafeController& c = C();
+    core::PwmSafeController& c = C();
     const bool wasOn = c.modeOn;
-    diag::LogEvent(u"PWM-safe toggled %s by user", wasOn ? u"OFF" : u"ON");
+    core::LogEvent(u"PWM-safe toggled %s by user", wasOn ? u"OFF" : u"ON");
     c.failedVerifies = 0;
     c.retrySlowed = false;
     if (wasOn) {
-        KillTimer(app::TIMER_PWM_VERIFY);
+        KillTimer(core::TIMER_PWM_VERIFY);
         RestoreSnapshots();
         c.modeOn = c.locked = c.verifyPending = c.verifyByUser = false;
         ArmPollTimer();
@@ -176,29 +176,29 @@ void HandleUserToggle() {
 
 void HandleDisplaySettled() {
     RefreshLockStatus(false);
-    app::PwmSafeController& c = C();
+    core::PwmSafeController& c = C();
     if (!c.modeOn) return;
     c.failedVerifies = 0;
     if (c.retrySlowed) {
         c.retrySlowed = false;
-        diag::LogEvent(u"PWM-safe: display change - retry pace reset");
+        core::LogEvent(u"PWM-safe: display change - retry pace reset");
     }
     EngageLock(false);
 }
 
 void HandleControllerStart() {
-    app::PwmSafeController& c = C();
+    core::PwmSafeController& c = C();
     if (!c.modeOn && !c.snapshots.empty()) {
         // An earlier run ended (killed, crashed) while the displays were held and
         // the mode is off now: give the user's brightness back at once.
-        diag::LogEvent(u"PWM-safe: restoring %d display(s) held by an earlier run",
+        core::LogEvent(u"PWM-safe: restoring %d display(s) held by an earlier run",
                        Signed(static_cast<std::uint32_t>(c.snapshots.size())));
         RestoreSnapshots();
     }
     RefreshLockStatus(false);
     if (c.modeOn) {
         EngageLock(false);
-        diag::LogEvent(u"PWM-safe restored from settings: %d target(s) visible at startup%s", Signed(c.targetCount),
+        core::LogEvent(u"PWM-safe restored from settings: %d target(s) visible at startup%s", Signed(c.targetCount),
                        c.targetCount != 0 ? u"" : u" (none yet - will re-probe via poll)");
     } else {
         ArmPollTimer();
@@ -206,7 +206,7 @@ void HandleControllerStart() {
 }
 
 std::u16string_view LockStatusLabel() {
-    const app::PwmSafeController& c = C();
+    const core::PwmSafeController& c = C();
     if (c.modeOn) {
         if (!c.available) return u"WAITING FOR DISPLAY";
         if (c.verifyPending) return u"VERIFYING 100% LOCK";

@@ -4,7 +4,7 @@
 //
 // Driven by the window procedure only: window creation, the user's toggle,
 // timers 4 (poll) and 5 (verify), the display-settle timer, and shutdown. The
-// state lives in app::State().pwmSafe.
+// state lives in core::State().pwmSafe.
 #include <cstdint>
 #include <span>
 #include <string_view>

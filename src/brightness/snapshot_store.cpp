@@ -1,7 +1,7 @@
 #include "brightness/snapshot_store.h"
 
-#include "app/app_state.h"
-#include "diag/format.h"
+#include "core/app_state.h"
+#include "core/format.h"
 #include "os/registry.h"
 #include "persist/settings_file.h"
 
@@ -24,16 +24,16 @@ bool AllDigits(std::u16string_view text) {
 // The percentage first, the name second, the count last: an entry without its
 // name, or beyond the count, is one whose write was cut short.
 void WriteEntry(const std::u16string& path, std::uint32_t index, std::u16string_view name, std::uint32_t percent) {
-    os::WritePrivateProfileString(kSnapshotSection, diag::Format(u"Percent%u", index), diag::Format(u"%u", percent),
+    os::WritePrivateProfileString(kSnapshotSection, core::Format(u"Percent%u", index), core::Format(u"%u", percent),
                                   path);
-    os::WritePrivateProfileString(kSnapshotSection, diag::Format(u"Name%u", index), name, path);
-    os::WritePrivateProfileString(kSnapshotSection, u"Count", diag::Format(u"%u", index + 1), path);
+    os::WritePrivateProfileString(kSnapshotSection, core::Format(u"Name%u", index), name, path);
+    os::WritePrivateProfileString(kSnapshotSection, u"Count", core::Format(u"%u", index + 1), path);
 }
 
 }  // namespace
 
 void LoadSnapshots() {
-    app::AppState& s = app::State();
+    core::AppState& s = core::State();
     if (s.settingsPath.empty()) return;
     const std::u16string& path = s.settingsPath;
     const std::uint32_t count = os::GetPrivateProfileInt(kSnapshotSection, u"Count", 0, path);
@@ -42,9 +42,9 @@ void LoadSnapshots() {
     const std::uint32_t entries = count > kMostEntries ? kMostEntries : count;
     for (std::uint32_t i = 0; i < entries; ++i) {
         const std::u16string name =
-            os::GetPrivateProfileString(kSnapshotSection, diag::Format(u"Name%u", i), u"", kNameChars, path);
+            os::GetPrivateProfileString(kSnapshotSection, core::Format(u"Name%u", i), u"", kNameChars, path);
         const std::u16string percent =
-            os::GetPrivateProfileString(kSnapshotSection, diag::Format(u"Percent%u", i), u"", kNumberChars, path);
+            os::GetPrivateProfileString(kSnapshotSection, core::Format(u"Percent%u", i), u"", kNumberChars, path);
         // Without a readable percentage the entry tells nothing safe to restore.
         if (name.empty() || !AllDigits(percent)) {
             damaged = true;
@@ -61,7 +61,7 @@ void LoadSnapshots() {
 }
 
 void AppendSnapshot(std::u16string_view name, std::uint32_t percent) {
-    const app::AppState& s = app::State();
+    const core::AppState& s = core::State();
     if (s.settingsPath.empty()) return;
     std::uint32_t index = os::GetPrivateProfileInt(kSnapshotSection, u"Count", 0, s.settingsPath);
     if (index >= kMostEntries) index = kMostEntries - 1;  // keeps the newest where a load still finds it
@@ -69,7 +69,7 @@ void AppendSnapshot(std::u16string_view name, std::uint32_t percent) {
 }
 
 void ForgetSavedSnapshots() {
-    const app::AppState& s = app::State();
+    const core::AppState& s = core::State();
     if (s.settingsPath.empty()) return;
     os::DeletePrivateProfileSection(kSnapshotSection, s.settingsPath);
 }

@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "app/app_state.h"
+#include "core/app_state.h"
 #include "os/cursors.h"
 #include "os/draw.h"
 #include "os/gdi_scope.h"
@@ -128,15 +128,15 @@ os::CursorHandle CreateCursor(std::uint32_t hotspotX, std::uint32_t hotspotY, os
     return os::CreateIconIndirect(info);
 }
 
-void ReleaseSource(app::CursorTintSource& source) {
+void ReleaseSource(core::CursorTintSource& source) {
     if (source.mask) os::DeleteObject(source.mask);
     if (source.canvas) os::DeleteObject(source.canvas);
-    source = app::CursorTintSource{};
+    source = core::CursorTintSource{};
 }
 
 // Takes a base copy apart once; a failure leaves the row to be tried again at
 // the next tint, as a failed build would.
-void PrepareSource(os::CursorHandle base, app::CursorTintSource& source) {
+void PrepareSource(os::CursorHandle base, core::CursorTintSource& source) {
     os::IconInfo info;
     if (!os::GetIconInfo(base, info)) return;
     if (!info.color) {
@@ -156,7 +156,7 @@ void PrepareSource(os::CursorHandle base, app::CursorTintSource& source) {
 }
 
 void CaptureBaseCursors() {
-    app::AppState& s = app::State();
+    core::AppState& s = core::State();
     for (std::size_t i = 0; i < kStandardCursorIds.size(); ++i) {
         const int id = static_cast<int>(kStandardCursorIds[i]);
         os::CursorHandle shared = os::LoadSharedCursor(id);
@@ -172,7 +172,7 @@ void CaptureBaseCursors() {
 
 // The user's cursors again, and no tint remembered: the next one always rebuilds.
 void ReloadUntintedCursors() {
-    app::AppState& s = app::State();
+    core::AppState& s = core::State();
     os::ReloadSystemCursors();
     s.lastTintWarmth = -1.0;
     s.lastTintBrightness = -1.0;
@@ -180,7 +180,7 @@ void ReloadUntintedCursors() {
 }
 
 bool CloseToLastTint() {
-    const app::AppState& s = app::State();
+    const core::AppState& s = core::State();
     return s.cursorsTinted && std::fabs(s.lastTintWarmth - s.filter.warmth) < kRetintThreshold &&
            std::fabs(s.lastTintBrightness - s.filter.brightness) < kRetintThreshold;
 }
@@ -238,13 +238,13 @@ os::CursorHandle BuildTintedCursor(os::CursorHandle cursor, double warmth, doubl
 }
 
 void TintCursors() {
-    app::AppState& s = app::State();
+    core::AppState& s = core::State();
     if (CloseToLastTint()) return;
     if (!s.baseCursorsCaptured) CaptureBaseCursors();
     const TintTable table = MakeTintTable(TintFactors(s.filter.warmth, s.filter.brightness));
     bool replaced = false;
     for (std::size_t i = 0; i < kStandardCursorIds.size(); ++i) {
-        app::CursorTintSource& source = s.cursorTintSources[i];
+        core::CursorTintSource& source = s.cursorTintSources[i];
         if (!s.baseCursors[i] || source.monochrome) continue;
         if (!source.ready) PrepareSource(s.baseCursors[i], source);
         if (!source.ready) continue;
@@ -264,11 +264,11 @@ void TintCursors() {
 }
 
 void RestoreCursors() {
-    if (app::State().cursorsTinted) ReloadUntintedCursors();
+    if (core::State().cursorsTinted) ReloadUntintedCursors();
 }
 
 void ReleaseCursorTint() {
-    app::AppState& s = app::State();
+    core::AppState& s = core::State();
     RestoreCursors();
     for (std::size_t i = 0; i < kStandardCursorIds.size(); ++i) {
         if (s.baseCursors[i]) os::DestroyCursor(s.baseCursors[i]);

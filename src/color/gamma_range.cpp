@@ -2,17 +2,17 @@
 
 #include <cstdint>
 
-#include "app/app_state.h"
-#include "app/messages.h"
-#include "app/product.h"
 #include "app/window_proc.h"
-#include "diag/event_log.h"
+#include "core/app_state.h"
+#include "core/event_log.h"
+#include "core/messages.h"
+#include "core/product.h"
+#include "core/registry_access.h"
 #include "os/registry.h"
 #include "os/shell_execute.h"
 #include "os/system.h"
 #include "os/win_constants.h"
 #include "os/window.h"
-#include "persist/registry_access.h"
 #include "persist/settings_file.h"
 
 namespace color {
@@ -22,10 +22,10 @@ constexpr std::uint32_t kExpandedRange = 256;
 }
 
 bool IsGammaRangeExpanded() {
-    const persist::ScopedRegKey key =
-        persist::OpenKey(os::RegRoot::LocalMachine, kIcmKey, os::KEY_QUERY_VALUE | os::KEY_WOW64_64KEY);
+    const core::ScopedRegKey key =
+        core::OpenKey(os::RegRoot::LocalMachine, kIcmKey, os::KEY_QUERY_VALUE | os::KEY_WOW64_64KEY);
     if (!key) return false;
-    const auto value = persist::QueryDword(key.get(), kGammaRangeValue);
+    const auto value = core::QueryDword(key.get(), kGammaRangeValue);
     return value && *value >= kExpandedRange;
 }
 
@@ -34,7 +34,7 @@ int RunGammaRangeFix() {
     const os::RegOpenResult created = os::RegCreateKeyEx(os::RegRoot::LocalMachine, kIcmKey, os::REG_OPTION_NON_VOLATILE,
                                                          os::KEY_SET_VALUE | os::KEY_WOW64_64KEY);
     if (created.status == os::ERROR_SUCCESS && created.key) {
-        const persist::ScopedRegKey key(created.key);
+        const core::ScopedRegKey key(created.key);
         constexpr std::uint8_t kValue[4] = {kExpandedRange & 0xFF, (kExpandedRange >> 8) & 0xFF, 0, 0};
         written = os::RegSetValueEx(key.get(), kGammaRangeValue, os::REG_DWORD, kValue) == os::ERROR_SUCCESS;
     }
@@ -42,65 +42,65 @@ int RunGammaRangeFix() {
         os::MessageBox({},
                        u"Done. The limit has been removed.\n\nNow restart your computer (click Restart, not Shut "
                        u"down).\nEverything should work after the restart.",
-                       app::kProductName, os::MB_ICONINFORMATION);
+                       core::kProductName, os::MB_ICONINFORMATION);
         return 0;
     }
     std::u16string text =
         u"Windows did not allow the change. Duskveil will keep\nworking with mild settings only.\n\nNeed help? Email ";
-    text += app::kSupportEmail;
+    text += core::kSupportEmail;
     text += u'.';
-    os::MessageBox({}, text, app::kProductName, os::MB_ICONERROR);
+    os::MessageBox({}, text, core::kProductName, os::MB_ICONERROR);
     return 1;
 }
 
 void StartGammaRangeFix() {
-    app::AppState& s = app::State();
+    core::AppState& s = core::State();
     if (s.gammaRangeExpanded) {
         os::MessageBox(s.mainWindow,
                        u"The fix is already done. Just restart your computer\nto finish. Use Restart, not Shut down.",
-                       app::kProductName, os::MB_ICONINFORMATION);
+                       core::kProductName, os::MB_ICONINFORMATION);
         return;
     }
     const int answer = os::MessageBox(s.mainWindow,
                                       u"Some of your settings are being blocked by Windows.\n\nDuskveil can fix this "
                                       u"with your permission. A restart\nis needed afterwards.\n\nFix it now?",
-                                      app::kProductName, os::MB_YESNO | os::MB_ICONQUESTION);
+                                      core::kProductName, os::MB_YESNO | os::MB_ICONQUESTION);
     if (answer != os::IDYES) return;
     // A path cut by the buffer could name another program; elevating that is
     // worse than not fixing.
     const os::ModuleFileName exe = os::GetModuleFileNameChecked(kExecutablePathChars);
     std::intptr_t result = 0;
     if (exe.copied < kExecutablePathChars && !exe.path.empty())
-        result = os::ShellExecute(s.mainWindow, u"runas", exe.path, app::kGammaRangeOption, os::SW_SHOWNORMAL);
+        result = os::ShellExecute(s.mainWindow, u"runas", exe.path, core::kGammaRangeOption, os::SW_SHOWNORMAL);
     if (result <= 32) {
-        diag::LogEvent(u"Gamma-range fix helper failed to launch (rc=%d)", static_cast<std::int32_t>(result));
+        core::LogEvent(u"Gamma-range fix helper failed to launch (rc=%d)", static_cast<std::int32_t>(result));
         return;
     }
     s.gammaFixDeadline = os::GetTickCount64() + kGammaFixWaitMs;
-    os::KillTimer(s.mainWindow, app::TIMER_GAMMA_FIX_POLL);
-    os::SetTimer(s.mainWindow, app::TIMER_GAMMA_FIX_POLL, kGammaFixPollMs);
-    diag::LogEvent(u"Gamma-range fix helper launched (elevation requested)");
+    os::KillTimer(s.mainWindow, core::TIMER_GAMMA_FIX_POLL);
+    os::SetTimer(s.mainWindow, core::TIMER_GAMMA_FIX_POLL, kGammaFixPollMs);
+    core::LogEvent(u"Gamma-range fix helper launched (elevation requested)");
 }
 
 void HandleGammaFixPollTimer() {
-    app::AppState& s = app::State();
+    core::AppState& s = core::State();
     if (IsGammaRangeExpanded()) {
-        os::KillTimer(s.mainWindow, app::TIMER_GAMMA_FIX_POLL);
+        os::KillTimer(s.mainWindow, core::TIMER_GAMMA_FIX_POLL);
         s.gammaRangeExpanded = true;
         s.gammaFixEpoch = os::GetUtcSecondsSince1970();
         persist::SaveSettings();
-        diag::LogEvent(u"Gamma-range expansion confirmed in registry - restart pending");
+        core::LogEvent(u"Gamma-range expansion confirmed in registry - restart pending");
         app::RepaintStep();
         return;
     }
     if (os::GetTickCount64() > s.gammaFixDeadline) {
-        os::KillTimer(s.mainWindow, app::TIMER_GAMMA_FIX_POLL);
-        diag::LogEvent(u"Gamma-range fix not confirmed (helper cancelled?)");
+        os::KillTimer(s.mainWindow, core::TIMER_GAMMA_FIX_POLL);
+        core::LogEvent(u"Gamma-range fix not confirmed (helper cancelled?)");
     }
 }
 
 bool GammaFixExhausted() {
-    const app::AppState& s = app::State();
+    const core::AppState& s = core::State();
     if (!s.gammaRangeExpanded || s.gammaFixEpoch == 0) return false;
     // When the machine started, in seconds since 1970: a boot after the
     // confirmation is what the fix was waiting for.
@@ -109,12 +109,12 @@ bool GammaFixExhausted() {
 }
 
 bool GammaFixBannerActive() {
-    app::AppState& s = app::State();
+    core::AppState& s = core::State();
     if (!s.useLegacyGamma || !s.rampRejected) return false;
     if (!GammaFixExhausted()) return true;
     if (!s.gammaFixDemoted) {
         s.gammaFixDemoted = true;
-        diag::LogEvent(
+        core::LogEvent(
             u"Gamma fix exhausted: ramps still rejected after restart (driver level limit?) - banner demoted");
     }
     return false;

@@ -2,10 +2,10 @@
 
 #include <cstdlib>
 
-#include "app/app_state.h"
 #include "app/window_proc.h"
 #include "color/cursor_tint.h"
-#include "diag/event_log.h"
+#include "core/app_state.h"
+#include "core/event_log.h"
 #include "os/gdi_scope.h"
 
 namespace color {
@@ -17,7 +17,7 @@ constexpr std::size_t kEntries = 256;
 enum class Outcome { Accepted, RefusedOnSet, MismatchStreak };
 
 Outcome LoadRamp(const os::GammaRamp& ramp) {
-    app::AppState& s = app::State();
+    core::AppState& s = core::State();
     const os::ScopedScreenDc screen;
     if (!screen) {
         s.rampMismatchStreak = 0;
@@ -39,7 +39,7 @@ Outcome LoadRamp(const os::GammaRamp& ramp) {
 }
 
 void RepaintIfWindow() {
-    if (app::State().mainWindow) app::RepaintStep();
+    if (core::State().mainWindow) app::RepaintStep();
 }
 
 }  // namespace
@@ -75,7 +75,7 @@ bool RampReadBackMatches(const os::GammaRamp& written, const os::GammaRamp& read
 }
 
 void ApplyLegacyRamp() {
-    app::AppState& s = app::State();
+    core::AppState& s = core::State();
     if (!s.filter.enabled) {
         RestoreIdentityRamp();
         return;
@@ -87,14 +87,14 @@ void ApplyLegacyRamp() {
         s.rampsAccepted += 1;
         if (s.rampRejected) {
             s.rampRejected = false;
-            diag::LogEvent(u"Legacy ramp accepted again (intensity=%.3f brightness=%.3f)", s.filter.warmth, b);
+            core::LogEvent(u"Legacy ramp accepted again (intensity=%.3f brightness=%.3f)", s.filter.warmth, b);
             RepaintIfWindow();
         }
     } else {
         s.rampsRejected += 1;
         if (!s.rampRejected) {
             s.rampRejected = true;
-            diag::LogEvent(u"Legacy ramp REJECTED (intensity=%.3f brightness=%.3f)%s - Windows range limit%s",
+            core::LogEvent(u"Legacy ramp REJECTED (intensity=%.3f brightness=%.3f)%s - Windows range limit%s",
                            s.filter.warmth, b,
                            outcome == Outcome::MismatchStreak ? u" (read-back mismatch streak)" : u"",
                            s.gammaRangeExpanded ? u" (registry expanded - restart pending?)" : u"");
@@ -105,7 +105,7 @@ void ApplyLegacyRamp() {
 }
 
 void RestoreIdentityRamp() {
-    if (app::State().cursorsTinted) RestoreCursors();
+    if (core::State().cursorsTinted) RestoreCursors();
     const os::GammaRamp identity = IdentityGammaRamp();
     const os::ScopedScreenDc screen;
     if (screen) os::SetDeviceGammaRamp(screen.get(), identity);

@@ -3,15 +3,15 @@
 #include <algorithm>
 #include <string>
 
-#include "app/app_state.h"
-#include "app/messages.h"
-#include "app/product.h"
 #include "app/window_proc.h"
 #include "color/cursor_tint.h"
 #include "color/legacy_ramp.h"
 #include "color/warmth_model.h"
-#include "diag/event_log.h"
-#include "diag/format.h"
+#include "core/app_state.h"
+#include "core/event_log.h"
+#include "core/format.h"
+#include "core/messages.h"
+#include "core/product.h"
 #include "os/system.h"
 #include "os/win_constants.h"
 #include "os/window.h"
@@ -22,12 +22,12 @@ namespace color {
 namespace {
 
 bool EffectAvailable() {
-    const app::AppState& s = app::State();
+    const core::AppState& s = core::State();
     return s.magInitialized && static_cast<bool>(s.magSetFullscreenColorEffect);
 }
 
 void SetIdentityEffect() {
-    const app::AppState& s = app::State();
+    const core::AppState& s = core::State();
     if (s.magSetFullscreenColorEffect) os::CallMagSetFullscreenColorEffect(s.magSetFullscreenColorEffect, IdentityMatrix());
 }
 
@@ -35,7 +35,7 @@ void SetIdentityEffect() {
 // display-settle timer may call InitMagnification again, and that call must
 // find nothing left to free.
 void UnloadLibrary() {
-    app::AppState& s = app::State();
+    core::AppState& s = core::State();
     if (s.magModule) os::FreeLibrary(s.magModule);
     s.magModule = {};
     s.magInitialize = {};
@@ -44,12 +44,12 @@ void UnloadLibrary() {
 }
 
 void ShowInitFailure(const std::u16string& text, std::uint32_t icon) {
-    os::MessageBox({}, text, app::kProductName, icon);
+    os::MessageBox({}, text, core::kProductName, icon);
 }
 
 void FallBackToLegacyRamps(std::int32_t count) {
-    app::AppState& s = app::State();
-    diag::LogEvent(u"Auto-fallback to Legacy Mode after %d consecutive error 87s", count);
+    core::AppState& s = core::State();
+    core::LogEvent(u"Auto-fallback to Legacy Mode after %d consecutive error 87s", count);
     const bool wasAutoSet = s.legacyModeAutoSet;
     s.useLegacyGamma = true;
     s.legacyModeAutoSet = true;
@@ -60,16 +60,16 @@ void FallBackToLegacyRamps(std::int32_t count) {
     SetIdentityEffect();
     ApplyLegacyRamp();
     app::RepaintStep();
-    if (!wasAutoSet && s.mainWindow) os::PostMessage(s.mainWindow, app::WM_APP_LEGACY_FALLBACK_NOTICE, 0, 0);
+    if (!wasAutoSet && s.mainWindow) os::PostMessage(s.mainWindow, core::WM_APP_LEGACY_FALLBACK_NOTICE, 0, 0);
 }
 
 void HandleEffectRefused(std::int32_t error) {
-    app::AppState& s = app::State();
+    core::AppState& s = core::State();
     if (s.cursorsTinted) RestoreCursors();
     if (error == os::ERROR_INVALID_PARAMETER && !s.autoFallbackBlocked) {
         s.colorEffectFailures += 1;
         if (s.colorEffectFailures < kRefusalsBeforeFallback) {
-            diag::LogEvent(u"MagSetFullscreenColorEffect error 87 (%d/%d before fallback)", s.colorEffectFailures,
+            core::LogEvent(u"MagSetFullscreenColorEffect error 87 (%d/%d before fallback)", s.colorEffectFailures,
                            kRefusalsBeforeFallback);
             return;
         }
@@ -80,7 +80,7 @@ void HandleEffectRefused(std::int32_t error) {
     if (!s.colorEffectErrorReported) {
         s.colorEffectErrorReported = true;
         if (s.mainWindow)
-            os::PostMessage(s.mainWindow, app::WM_APP_COLOR_EFFECT_ERROR,
+            os::PostMessage(s.mainWindow, core::WM_APP_COLOR_EFFECT_ERROR,
                             static_cast<std::uintptr_t>(static_cast<std::uint32_t>(error)), 0);
     }
 }
@@ -104,14 +104,14 @@ os::ColorMatrix FilterMatrix(double warmth, double brightness) {
 }
 
 void InitMagnification() {
-    app::AppState& s = app::State();
+    core::AppState& s = core::State();
     if (s.useLegacyGamma) return;
     if (EffectAvailable()) return;
     ShutdownMagnification();
 
     const os::LibraryLoad load = os::LoadLibraryEx(kMagnificationLibrary, os::LOAD_LIBRARY_SEARCH_SYSTEM32);
     if (!load.module) {
-        ShowInitFailure(diag::Format(u"Failed to load Magnification.dll\nError code: %d", load.lastError),
+        ShowInitFailure(core::Format(u"Failed to load Magnification.dll\nError code: %d", load.lastError),
                         os::MB_ICONERROR);
         return;
     }
@@ -131,11 +131,11 @@ void InitMagnification() {
         return;
     }
     UnloadLibrary();
-    ShowInitFailure(diag::Format(u"MagInitialize failed.\nError code: %d", init.lastError), os::MB_ICONWARNING);
+    ShowInitFailure(core::Format(u"MagInitialize failed.\nError code: %d", init.lastError), os::MB_ICONWARNING);
 }
 
 void ShutdownMagnification() {
-    app::AppState& s = app::State();
+    core::AppState& s = core::State();
     if (s.magInitialized) {
         SetIdentityEffect();
         if (s.magUninitialize) os::CallMagUninitialize(s.magUninitialize);
@@ -145,7 +145,7 @@ void ShutdownMagnification() {
 }
 
 void ApplyFilter() {
-    app::AppState& s = app::State();
+    core::AppState& s = core::State();
     if (!s.filter.enabled) {
         RemoveFilter();
         return;
@@ -166,7 +166,7 @@ void ApplyFilter() {
 }
 
 void RemoveFilter() {
-    app::AppState& s = app::State();
+    core::AppState& s = core::State();
     if (s.cursorsTinted) RestoreCursors();
     if (s.useLegacyGamma) {
         RestoreIdentityRamp();
@@ -176,7 +176,7 @@ void RemoveFilter() {
 }
 
 void ToggleLegacyMode() {
-    app::AppState& s = app::State();
+    core::AppState& s = core::State();
     if (s.filter.enabled) RemoveFilter();
     s.useLegacyGamma = !s.useLegacyGamma;
     if (!s.useLegacyGamma) {

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/app_state.h"
+#include "core/app_state.h"
 
 namespace color {
 namespace {
@@ -82,6 +82,6 @@ Rgb3 WarmthToGains(double warmth) {
 
 int DisplayKelvin(double warmth) { return static_cast<int>(std::lround(NominalKelvin(warmth))); }
 
-double ClampBrightness(double v) { return ClampBrightnessToFloor(v, app::State().allowExtremeDim); }
+double ClampBrightness(double v) { return ClampBrightnessToFloor(v, core::State().allowExtremeDim); }
 
 }  // namespace color

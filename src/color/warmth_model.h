@@ -52,7 +52,7 @@ constexpr double ClampBrightnessToFloor(double v, bool allowExtremeDim) {
     return capped < floor ? floor : capped;
 }
 
-// ClampBrightnessToFloor with the floor chosen by app::State().allowExtremeDim.
+// ClampBrightnessToFloor with the floor chosen by core::State().allowExtremeDim.
 double ClampBrightness(double v);
 
 enum class Preset { Day, Evening, Night };

@@ -5,14 +5,14 @@
 #include <string_view>
 #include <vector>
 
-#include "app/app_state.h"
-#include "app/messages.h"
-#include "app/product.h"
 #include "app/window_proc.h"
 #include "color/gamma_range.h"
 #include "color/warmth_model.h"
-#include "diag/event_log.h"
-#include "diag/format.h"
+#include "core/app_state.h"
+#include "core/event_log.h"
+#include "core/format.h"
+#include "core/messages.h"
+#include "core/product.h"
 #include "diag/native_processor.h"
 #include "diag/system_probes.h"
 #include "os/clipboard.h"
@@ -65,17 +65,17 @@ int RoundedPercent(double brightness) {
 }
 
 std::u16string FeedbackSubject(const OsVersionInfo& v) {
-    return u"Duskveil Windows " + std::u16string(app::kVersion) + u" - Feedback (" + ProductNameOrWindows(v) +
-           Format(u" b%lu)", v.build);
+    return u"Duskveil Windows " + std::u16string(core::kVersion) + u" - Feedback (" + ProductNameOrWindows(v) +
+           core::Format(u" b%lu)", v.build);
 }
 
 void AppendHeader(Report& r, const OsVersionInfo& v) {
     const std::u16string rule(kRuleChars, u'=');
-    r.Line(u"TO: ", app::kSupportEmail);
+    r.Line(u"TO: ", core::kSupportEmail);
     r.Line(u"SUBJECT: ", FeedbackSubject(v));
     r.Blank();
     r.Line(rule);
-    r.Line(u"  PASTE THIS INTO A NEW EMAIL TO ", app::kSupportEmail);
+    r.Line(u"  PASTE THIS INTO A NEW EMAIL TO ", core::kSupportEmail);
     r.Line(rule);
     r.Blank();
     r.Line(u">> DESCRIBE WHAT'S HAPPENING ABOVE THIS LINE <<");
@@ -87,12 +87,12 @@ void AppendHeader(Report& r, const OsVersionInfo& v) {
 }
 
 void AppendApp(Report& r) {
-    const app::AppState& s = app::State();
+    const core::AppState& s = core::State();
     r.Line(u"=== APP ===");
-    r.Line(u"Version:        ", app::kVersion);
+    r.Line(u"Version:        ", core::kVersion);
     const os::LocalTime t = os::GetLocalTime();
     r.Line(u"Now:            ",
-           Format(u"%04u-%02u-%02u %02u:%02u:%02u", t.year, t.month, t.day, t.hour, t.minute, t.second));
+           core::Format(u"%04u-%02u-%02u %02u:%02u:%02u", t.year, t.month, t.day, t.hour, t.minute, t.second));
     if (s.sessionStartTick != 0) {
         const std::uint64_t now = os::GetTickCount64();
         r.Line(u"Session uptime: ", FormatUptime(now > s.sessionStartTick ? now - s.sessionStartTick : 0));
@@ -105,17 +105,18 @@ void AppendSystem(Report& r, const OsVersionInfo& v) {
     r.Line(u"Platform:       Windows");
     r.Line(u"OS:             ", ProductNameOrWindows(v));
     if (!v.displayVersion.empty()) r.Line(u"Edition:        ", v.displayVersion);
-    std::u16string version = Format(u"%lu.%lu.%lu", v.major, v.minor, v.build);
+    std::u16string version = core::Format(u"%lu.%lu.%lu", v.major, v.minor, v.build);
     if (!v.updateRevision.empty()) version += u"." + v.updateRevision;
     r.Line(u"Version:        ", version);
     r.Line(u"Hardware:       ", QueryHardwareName());
     const NativeProcessorInfo cpu = QueryNativeProcessor();
-    r.Line(u"CPU:            ", Format(u"%s (%s, %lu cores)", QueryCpuName(), cpu.architecture, cpu.processorCount));
+    r.Line(u"CPU:            ",
+           core::Format(u"%s (%s, %lu cores)", QueryCpuName(), cpu.architecture, cpu.processorCount));
 
     std::uint64_t totalMemory = 0;
     const double gib = os::GlobalMemoryStatusEx(totalMemory) ? static_cast<double>(totalMemory) / (1024.0 * 1024.0 * 1024.0)
                                                               : 0.0;
-    r.Line(u"Memory:         ", Format(u"%.1f GB", gib));
+    r.Line(u"Memory:         ", core::Format(u"%.1f GB", gib));
 
     std::u16string locale;
     const bool haveLocale = os::GetUserDefaultLocaleName(locale, os::LOCALE_NAME_MAX_LENGTH) >= 1;
@@ -126,8 +127,8 @@ void AppendSystem(Report& r, const OsVersionInfo& v) {
     const bool haveZone = os::GetTimeZoneInformation(zone) != os::TIME_ZONE_ID_INVALID;
     r.Line(u"Timezone:       ", haveZone ? zone.standardName : std::u16string(u"unknown"));
 
-    const std::uint32_t dpi = app::State().dpi == 0 ? 96 : app::State().dpi;
-    r.Line(u"UI DPI:         ", Format(u"%u dpi", dpi));
+    const std::uint32_t dpi = core::State().dpi == 0 ? 96 : core::State().dpi;
+    r.Line(u"UI DPI:         ", core::Format(u"%u dpi", dpi));
     bool composition = false;
     const bool dwmAnswered = os::DwmIsCompositionEnabled(composition) >= 0;
     r.Line(u"DWM composition: ", dwmAnswered && composition ? u"enabled" : u"disabled");
@@ -137,16 +138,17 @@ void AppendDisplays(Report& r) {
     r.Blank();
     r.Line(u"=== DISPLAYS ===");
     const std::vector<DisplayFacts> displays = QueryDisplayFacts();
-    r.Line(u"Total:          ", Format(u"%zu", displays.size()));
+    r.Line(u"Total:          ", core::Format(u"%zu", displays.size()));
     for (std::size_t i = 0; i < displays.size(); ++i) {
         const DisplayFacts& d = displays[i];
-        r.Line(Format(u"[%zu] ", i) + (d.description.empty() ? d.deviceName : d.description) +
+        r.Line(core::Format(u"[%zu] ", i) + (d.description.empty() ? d.deviceName : d.description) +
                (d.primary ? u"  (PRIMARY)" : u""));
         r.Line(u"    Device:        ", d.deviceName);
-        r.Line(Format(u"    Mode:          %ldx%ld @ %ldHz, %d-bit", d.width, d.height, d.refreshHz, d.bitsPerPixel));
+        r.Line(core::Format(u"    Mode:          %ldx%ld @ %ldHz, %d-bit", d.width, d.height, d.refreshHz,
+                            d.bitsPerPixel));
         r.Line(u"    DDC/CI bright: ", d.ddcBrightness ? u"supported" : u"not supported");
         if (d.ddcBrightness)
-            r.Line(Format(u"    HW brightness: %lu (range %lu..%lu)", d.brightnessCurrent, d.brightnessMin,
+            r.Line(core::Format(u"    HW brightness: %lu (range %lu..%lu)", d.brightnessCurrent, d.brightnessMin,
                           d.brightnessMax));
     }
     // Two monitors on one adapter list it once.
@@ -163,17 +165,17 @@ void AppendDisplays(Report& r) {
 }
 
 void AppendFilterState(Report& r) {
-    const app::AppState& s = app::State();
+    const core::AppState& s = core::State();
     const double w = s.filter.warmth;
     const double b = s.filter.brightness;
     r.Blank();
     r.Line(u"=== FILTER STATE ===");
     r.Line(u"Enabled (VEIL): ", OnOff(s.filter.enabled));
-    r.Line(u"Intensity:      ", Format(u"%.3f  (warmth slider)", w));
-    r.Line(u"-> Kelvin:      ", Format(u"%dK", color::DisplayKelvin(w)));
+    r.Line(u"Intensity:      ", core::Format(u"%.3f  (warmth slider)", w));
+    r.Line(u"-> Kelvin:      ", core::Format(u"%dK", color::DisplayKelvin(w)));
     const color::Rgb3 gains = color::WarmthToGains(w);
-    r.Line(u"-> Target RGB:  ", Format(u"(%.3f, %.3f, %.3f)", gains.r, gains.g, gains.b));
-    r.Line(u"Brightness:     ", Format(u"%.3f  (%d%%)", b, RoundedPercent(b)));
+    r.Line(u"-> Target RGB:  ", core::Format(u"(%.3f, %.3f, %.3f)", gains.r, gains.g, gains.b));
+    r.Line(u"Brightness:     ", core::Format(u"%.3f  (%d%%)", b, RoundedPercent(b)));
     r.Line(u"Allow ext. dim: ", OnOff(s.allowExtremeDim));
     const auto preset = color::ActivePreset(w);
     r.Line(u"Active preset:  ", preset ? color::PresetEntry(*preset).reportLabel : u"custom");
@@ -182,7 +184,7 @@ void AppendFilterState(Report& r) {
     r.Line(u"Pipeline:       ", pipeline);
     if (!s.useLegacyGamma) return;
     r.Line(u"Ramp applies:   ",
-           Format(u"accepted %d / rejected %d this session", s.rampsAccepted, s.rampsRejected));
+           core::Format(u"accepted %d / rejected %d this session", s.rampsAccepted, s.rampsRejected));
     r.Line(u"Gamma range:    ", s.gammaRangeExpanded ? u"expanded (GdiIcmGammaRange=256)"
                                                      : u"Windows default (strong ramps blocked until expanded)");
     // Read only: building the report must not record the banner's demotion.
@@ -191,26 +193,26 @@ void AppendFilterState(Report& r) {
 }
 
 void AppendPwmSafe(Report& r) {
-    const app::PwmSafeController& c = app::State().pwmSafe;
+    const core::PwmSafeController& c = core::State().pwmSafe;
     r.Blank();
     r.Line(u"=== PWM-SAFE MODE ===");
     r.Line(u"Toggle:           ", OnOff(c.modeOn));
     r.Line(u"Available:        ", YesNo(c.available));
     r.Line(u"Locked at 100%:   ", YesNo(c.locked));
     r.Line(u"Pending verify:   ", YesNo(c.verifyPending));
-    r.Line(u"At 100% / total:  ", Format(u"%d of %d", c.atFullCount, c.targetCount));
+    r.Line(u"At 100% / total:  ", core::Format(u"%d of %d", c.atFullCount, c.targetCount));
     if (c.available)
         r.Line(u"Target type:      ", c.builtInOnly ? u"built-in panel(s) only (WMI) - externals not controllable"
                                                     : u"includes external display(s) (DDC/CI)");
     if (c.retrySlowed) r.Line(u"Retry pace:       slowed to 30s (display would not hold 100%)");
     if (!c.snapshots.empty()) {
         r.Line(u"Brightness snapshots taken on enable:");
-        for (const auto& [name, percent] : c.snapshots) r.Line(u"  " + name + Format(u" -> %lu", percent));
+        for (const auto& [name, percent] : c.snapshots) r.Line(u"  " + name + core::Format(u" -> %lu", percent));
     }
 }
 
 void AppendSettings(Report& r) {
-    const app::AppState& s = app::State();
+    const core::AppState& s = core::State();
     r.Blank();
     r.Line(u"=== SETTINGS ===");
     r.Line(u"Launch at start:  ", OnOff(s.launchAtStartup));
@@ -231,11 +233,11 @@ void AppendSettings(Report& r) {
 }
 
 void AppendLogs(Report& r) {
-    const std::vector<std::u16string> lines = SnapshotLog();
+    const std::vector<std::u16string> lines = core::SnapshotLog();
     r.Blank();
-    r.Line(Format(u"=== EVENT LOG (most recent %zu, oldest first) ===", lines.size()));
+    r.Line(core::Format(u"=== EVENT LOG (most recent %zu, oldest first) ===", lines.size()));
     for (const std::u16string& line : lines) r.Line(line);
-    const std::vector<std::u16string> persisted = ReadPersistedLogTail(kPersistedTailLines);
+    const std::vector<std::u16string> persisted = core::ReadPersistedLogTail(kPersistedTailLines);
     if (!persisted.empty()) {
         r.Blank();
         r.Line(u"=== PERSISTED LOG (last 40 lines; survives restarts, so boot");
@@ -291,10 +293,10 @@ std::u16string FormatUptime(std::uint64_t elapsedMs) {
     const std::uint64_t seconds = elapsedMs / 1000;
     const std::uint64_t hours = seconds % 86400 / 3600;
     const std::uint64_t minutes = seconds % 3600 / 60;
-    if (days > 0) return Format(u"%llud %lluh %llum", days, hours, minutes);
-    if (hours > 0) return Format(u"%lluh %llum", hours, minutes);
-    if (minutes > 0) return Format(u"%llum %llus", minutes, seconds % 60);
-    return Format(u"%llus", seconds % 60);
+    if (days > 0) return core::Format(u"%llud %lluh %llum", days, hours, minutes);
+    if (hours > 0) return core::Format(u"%lluh %llum", hours, minutes);
+    if (minutes > 0) return core::Format(u"%llum %llus", minutes, seconds % 60);
+    return core::Format(u"%llus", seconds % 60);
 }
 
 std::u16string BuildFeedbackSubject() { return FeedbackSubject(QueryOsVersion()); }
@@ -322,11 +324,11 @@ std::u16string BuildSupportBundle() {
 void CopySupportBundle(os::WindowHandle window) {
     const std::u16string text = BuildSupportBundle();
     if (PlaceOnClipboard(window, text)) {
-        LogEvent(u"Support bundle copied to clipboard (%zu chars)", text.size());
-        app::State().copiedUntil = os::GetTickCount64() + kCopiedFeedbackMs;
-        os::SetTimer(window, app::TIMER_FEEDBACK_EXPIRY, kFeedbackExpiryMs);
+        core::LogEvent(u"Support bundle copied to clipboard (%zu chars)", text.size());
+        core::State().copiedUntil = os::GetTickCount64() + kCopiedFeedbackMs;
+        os::SetTimer(window, core::TIMER_FEEDBACK_EXPIRY, kFeedbackExpiryMs);
     } else {
-        LogEvent(u"Support bundle copy failed");
+        core::LogEvent(u"Support bundle copy failed");
     }
     app::RepaintStep();
 }

@@ -1,11 +1,11 @@
 #include "diag/system_probes.h"
 
 #include "brightness/physical_monitor_array.h"
-#include "diag/format.h"
+#include "core/format.h"
+#include "core/registry_access.h"
 #include "os/monitors.h"
 #include "os/system.h"
 #include "os/win_constants.h"
-#include "persist/registry_access.h"
 
 namespace diag {
 
@@ -27,11 +27,11 @@ OsVersionInfo QueryOsVersion() {
             }
         }
     }
-    if (const persist::ScopedRegKey key = persist::OpenKey(
+    if (const core::ScopedRegKey key = core::OpenKey(
             os::RegRoot::LocalMachine, u"SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion", os::KEY_READ | os::KEY_WOW64_64KEY)) {
-        info.productName = persist::QueryString(key.get(), u"ProductName", kValueBuffer).value_or(u"");
-        info.displayVersion = persist::QueryString(key.get(), u"DisplayVersion", kValueBuffer).value_or(u"");
-        if (const auto ubr = persist::QueryDword(key.get(), u"UBR")) info.updateRevision = Format(u"%lu", *ubr);
+        info.productName = core::QueryString(key.get(), u"ProductName", kValueBuffer).value_or(u"");
+        info.displayVersion = core::QueryString(key.get(), u"DisplayVersion", kValueBuffer).value_or(u"");
+        if (const auto ubr = core::QueryDword(key.get(), u"UBR")) info.updateRevision = core::Format(u"%lu", *ubr);
     }
     // Windows 11 still calls itself "Windows 10" in ProductName.
     if (info.major == 10 && info.build >= 22000 && info.productName.size() >= 10 &&
@@ -42,18 +42,18 @@ OsVersionInfo QueryOsVersion() {
 
 std::u16string QueryCpuName() {
     std::u16string name;
-    if (const persist::ScopedRegKey key = persist::OpenKey(
+    if (const core::ScopedRegKey key = core::OpenKey(
             os::RegRoot::LocalMachine, u"HARDWARE\\DESCRIPTION\\System\\CentralProcessor\\0", os::KEY_READ))
-        name = persist::QueryString(key.get(), u"ProcessorNameString", kValueBuffer).value_or(u"");
+        name = core::QueryString(key.get(), u"ProcessorNameString", kValueBuffer).value_or(u"");
     return name.empty() ? u"unknown" : name;
 }
 
 std::u16string QueryHardwareName() {
-    const persist::ScopedRegKey key =
-        persist::OpenKey(os::RegRoot::LocalMachine, u"HARDWARE\\DESCRIPTION\\System\\BIOS", os::KEY_READ);
+    const core::ScopedRegKey key =
+        core::OpenKey(os::RegRoot::LocalMachine, u"HARDWARE\\DESCRIPTION\\System\\BIOS", os::KEY_READ);
     if (!key) return u"unknown";
-    const std::u16string maker = persist::QueryString(key.get(), u"SystemManufacturer", kValueBuffer).value_or(u"");
-    const std::u16string product = persist::QueryString(key.get(), u"SystemProductName", kValueBuffer).value_or(u"");
+    const std::u16string maker = core::QueryString(key.get(), u"SystemManufacturer", kValueBuffer).value_or(u"");
+    const std::u16string product = core::QueryString(key.get(), u"SystemProductName", kValueBuffer).value_or(u"");
     std::u16string result;
     if (!product.empty()) result = maker.empty() ? product : maker + u" " + product;
     return result.empty() ? u"unknown" : result;

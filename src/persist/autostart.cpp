@@ -3,14 +3,14 @@
 #include <cstdint>
 #include <vector>
 
-#include "app/app_state.h"
-#include "diag/event_log.h"
-#include "diag/text.h"
+#include "core/app_state.h"
+#include "core/event_log.h"
+#include "core/registry_access.h"
+#include "core/text.h"
 #include "os/files.h"
 #include "os/registry.h"
 #include "os/system.h"
 #include "os/win_constants.h"
-#include "persist/registry_access.h"
 
 namespace persist {
 
@@ -49,20 +49,20 @@ std::u16string EntryPath(std::u16string_view entry) {
 }
 
 void SetLaunchAtStartup(bool enable) {
-    if (const ScopedRegKey key = OpenKey(os::RegRoot::CurrentUser, kRunKey, os::KEY_SET_VALUE)) {
+    if (const core::ScopedRegKey key = core::OpenKey(os::RegRoot::CurrentUser, kRunKey, os::KEY_SET_VALUE)) {
         if (enable) WriteEntry(key.get(), QuotedCommand(ExecutablePath()));
         else os::RegDeleteValue(key.get(), kRunValue);
     }
-    app::State().launchAtStartup = enable;
+    core::State().launchAtStartup = enable;
 }
 
 std::u16string ReadAutostartEntry() {
-    const ScopedRegKey key = OpenKey(os::RegRoot::CurrentUser, kRunKey, os::KEY_QUERY_VALUE);
+    const core::ScopedRegKey key = core::OpenKey(os::RegRoot::CurrentUser, kRunKey, os::KEY_QUERY_VALUE);
     if (!key) return {};
     // Two bytes short of the buffer, so a terminating zero always fits.
     const os::RegQueryResult r = os::RegQueryValueEx(key.get(), kRunValue, kEntryBufferBytes - 2);
     if (r.status != os::ERROR_SUCCESS || (r.type != os::REG_SZ && r.type != os::REG_EXPAND_SZ)) return {};
-    return TextFromRegistryBytes(r);
+    return core::TextFromRegistryBytes(r);
 }
 
 AutostartStatus QueryAutostartStatus() {
@@ -71,27 +71,27 @@ AutostartStatus QueryAutostartStatus() {
     if (!status.entry.empty()) {
         const std::u16string path = EntryPath(status.entry);
         status.targetExists = os::GetFileAttributes(path) != os::INVALID_FILE_ATTRIBUTES;
-        status.isThisExecutable = diag::EqualsIgnoreCase(path, ExecutablePath());
+        status.isThisExecutable = core::EqualsIgnoreCase(path, ExecutablePath());
     }
     return status;
 }
 
 void HealAutostartEntry() {
     bool exists = false;
-    if (const ScopedRegKey key = OpenKey(os::RegRoot::CurrentUser, kRunKey, os::KEY_QUERY_VALUE))
+    if (const core::ScopedRegKey key = core::OpenKey(os::RegRoot::CurrentUser, kRunKey, os::KEY_QUERY_VALUE))
         exists = os::RegQueryValueEx(key.get(), kRunValue, 0).status == os::ERROR_SUCCESS;
-    if (!exists && !app::State().launchAtStartup) return;
+    if (!exists && !core::State().launchAtStartup) return;
 
     const std::u16string entry = ReadAutostartEntry();
     const std::u16string exe = ExecutablePath();
     if (entry.empty()) {
-        diag::LogEvent(u"Autostart entry missing (INI says ON) - restoring");
-    } else if (!diag::EqualsIgnoreCase(EntryPath(entry), exe)) {
-        diag::LogEvent(u"Autostart entry pointed at '%s' - rewriting to current exe", entry);
+        core::LogEvent(u"Autostart entry missing (INI says ON) - restoring");
+    } else if (!core::EqualsIgnoreCase(EntryPath(entry), exe)) {
+        core::LogEvent(u"Autostart entry pointed at '%s' - rewriting to current exe", entry);
     }
     // Our own entry, exactly as we write it, is left alone; everything else (another
     // copy, other letter case, the old unquoted form) is rewritten.
-    if (entry == QuotedCommand(exe)) app::State().launchAtStartup = true;
+    if (entry == QuotedCommand(exe)) core::State().launchAtStartup = true;
     else SetLaunchAtStartup(true);
 }
 

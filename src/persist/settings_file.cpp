@@ -2,9 +2,9 @@
 
 #include <limits>
 
-#include "app/app_state.h"
 #include "color/warmth_model.h"
-#include "diag/event_log.h"
+#include "core/app_state.h"
+#include "core/event_log.h"
 #include "os/files.h"
 #include "os/registry.h"
 #include "os/win_constants.h"
@@ -52,7 +52,7 @@ std::uint64_t ParseUnsignedDecimal(std::u16string_view text) {
 }
 
 void LoadSettings() {
-    app::AppState& s = app::State();
+    core::AppState& s = core::State();
     s.settingsPath = GetSettingsPath();
     if (s.settingsPath.empty()) return;
     const std::u16string& path = s.settingsPath;
@@ -72,24 +72,25 @@ void LoadSettings() {
     s.filter.brightness = color::ClampBrightness(brightness);
     s.filter.enabled = false;
 
-    diag::LogEvent(u"Loaded settings: intensity=%.3f brightness=%.3f extreme=%d legacy=%d pwmSafe=%d",
+    core::LogEvent(u"Loaded settings: intensity=%.3f brightness=%.3f extreme=%d legacy=%d pwmSafe=%d",
                    s.filter.warmth, s.filter.brightness, s.allowExtremeDim, s.useLegacyGamma, s.pwmSafe.modeOn);
 }
 
 void SaveSettings() {
-    const app::AppState& s = app::State();
+    const core::AppState& s = core::State();
     if (s.settingsPath.empty()) return;
     const std::u16string& path = s.settingsPath;
-    os::WritePrivateProfileString(kFilter, u"Intensity", diag::Format(u"%d", static_cast<int>(s.filter.warmth * 1000.0)), path);
-    os::WritePrivateProfileString(kFilter, u"Brightness", diag::Format(u"%d", static_cast<int>(s.filter.brightness * 1000.0)),
-                                  path);
+    os::WritePrivateProfileString(kFilter, u"Intensity",
+                                  core::Format(u"%d", static_cast<int>(s.filter.warmth * 1000.0)), path);
+    os::WritePrivateProfileString(kFilter, u"Brightness",
+                                  core::Format(u"%d", static_cast<int>(s.filter.brightness * 1000.0)), path);
     WriteFlag(path, u"LaunchAtStart", s.launchAtStartup);
     WriteFlag(path, u"AllowExtremeDim", s.allowExtremeDim);
     WriteFlag(path, u"UseLegacyGamma", s.useLegacyGamma);
     WriteFlag(path, u"LegacyModeAutoSet", s.legacyModeAutoSet);
     WriteFlag(path, u"PWMSafeMode", s.pwmSafe.modeOn);
-    os::WritePrivateProfileString(kSettings, u"GammaFixEpoch", diag::Format(u"%llu", s.gammaFixEpoch), path);
-    diag::LogEvent(u"Saved settings");
+    os::WritePrivateProfileString(kSettings, u"GammaFixEpoch", core::Format(u"%llu", s.gammaFixEpoch), path);
+    core::LogEvent(u"Saved settings");
 }
 
 }  // namespace persist

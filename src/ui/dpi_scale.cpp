@@ -1,12 +1,12 @@
 #include "ui/dpi_scale.h"
 
-#include "app/app_state.h"
+#include "core/app_state.h"
 
 namespace ui {
 
 namespace {
 std::int32_t CurrentDpi() {
-    const std::uint32_t dpi = app::State().dpi;
+    const std::uint32_t dpi = core::State().dpi;
     return dpi == 0 ? 96 : static_cast<std::int32_t>(dpi);
 }
 }  // namespace

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "app/app_state.h"
+#include "core/app_state.h"
 #include "os/gdi_scope.h"
 #include "os/win_constants.h"
 #include "ui/dpi_scale.h"
@@ -108,17 +108,17 @@ void DrawLabel(os::DcHandle dc, std::u16string_view text, const os::Rect& rect, 
 }
 
 void DrawHeader(os::DcHandle dc) {
-    const app::AppState& s = app::State();
+    const core::AppState& s = core::State();
     FillSolid(dc, {0, 0, theme::kCanvasWidth, 56}, theme::kHeaderBand);
     DrawLabel(dc, u"DUSKVEIL", {22, 20, 180, 40}, s.fontTitle, theme::kInactiveText, os::DT_SINGLELINE);
-    DrawLabel(dc, kGearGlyph, ElementRect(app::PanelElement::SettingsButton), s.fontIcons ? s.fontIcons : s.fontRow,
+    DrawLabel(dc, kGearGlyph, ElementRect(core::PanelElement::SettingsButton), s.fontIcons ? s.fontIcons : s.fontRow,
               theme::kInactiveText, kCentred);
 }
 
 void DrawVeilButton(os::DcHandle dc) {
-    const app::AppState& s = app::State();
+    const core::AppState& s = core::State();
     const bool on = s.filter.enabled;
-    const os::Rect body = ElementRect(app::PanelElement::VeilButton);
+    const os::Rect body = ElementRect(core::PanelElement::VeilButton);
     OutlineRoundRect(dc, kVeilGlow, 22, 1, on ? os::Rgb(120, 0, 0) : os::Rgb(34, 34, 34));
     if (on)
         FillRoundedGradient(dc, body, 10, os::Rgb(204, 0, 0), os::Rgb(153, 0, 0));

@@ -3,7 +3,7 @@
 #include "brightness/pwm_safe_controller.h"
 #include "color/gamma_range.h"
 #include "color/warmth_model.h"
-#include "diag/format.h"
+#include "core/format.h"
 #include "os/gdi_scope.h"
 #include "os/win_constants.h"
 #include "ui/draw_kit.h"
@@ -58,7 +58,7 @@ void DrawTicks(os::DcHandle dc, std::int32_t c) {
 }
 
 void DrawStatusStrip(os::DcHandle dc) {
-    const app::AppState& s = app::State();
+    const core::AppState& s = core::State();
     if (color::GammaFixBannerActive()) {
         DrawLabel(dc,
                   s.gammaRangeExpanded ? u"\u26A0 FIX APPLIED. RESTART YOUR COMPUTER"
@@ -77,17 +77,17 @@ void DrawStatusStrip(os::DcHandle dc) {
 
 std::u16string WarmthReadout(double warmth) {
     const int k = color::DisplayKelvin(warmth);
-    if (k >= 1000) return diag::Format(u"%d,%03dK", k / 1000, k % 1000);
-    return diag::Format(u"%dK", k);
+    if (k >= 1000) return core::Format(u"%d,%03dK", k / 1000, k % 1000);
+    return core::Format(u"%dK", k);
 }
 
 std::u16string BrightnessReadout(double brightness) {
-    return diag::Format(u"%d%%", static_cast<int>(Unit(brightness) * 100.0));
+    return core::Format(u"%d%%", static_cast<int>(Unit(brightness) * 100.0));
 }
 
 void DrawSlider(os::DcHandle dc, std::int32_t c, double value, os::ColorRef accent, bool enabled,
                 std::u16string_view caption, std::u16string_view valueText, std::int32_t valueBoxWidth) {
-    const app::AppState& s = app::State();
+    const core::AppState& s = core::State();
     const auto off = static_cast<std::int32_t>(Unit(value) * kSliderTravel);
 
     {
@@ -128,8 +128,8 @@ void DrawSlider(os::DcHandle dc, std::int32_t c, double value, os::ColorRef acce
     DrawLabel(dc, valueText, box, s.fontMono, text, kCentred);
 }
 
-void DrawPresetButton(os::DcHandle dc, app::PanelElement element, std::u16string_view caption, bool active) {
-    const app::AppState& s = app::State();
+void DrawPresetButton(os::DcHandle dc, core::PanelElement element, std::u16string_view caption, bool active) {
+    const core::AppState& s = core::State();
     const os::Rect r = ElementRect(element);
     OutlineRoundRect(dc, {r.left - 1, r.top - 1, r.right + 1, r.bottom + 1}, 22, 1,
                      active ? os::Rgb(70, 70, 70) : os::Rgb(34, 34, 34));
@@ -143,9 +143,9 @@ void DrawPresetButton(os::DcHandle dc, app::PanelElement element, std::u16string
 }
 
 void DrawPwmSafeRow(os::DcHandle dc) {
-    const app::AppState& s = app::State();
-    const app::PwmSafeController& c = s.pwmSafe;
-    const os::Rect r = ElementRect(app::PanelElement::PwmSafeRow);
+    const core::AppState& s = core::State();
+    const core::PwmSafeController& c = s.pwmSafe;
+    const os::Rect r = ElementRect(core::PanelElement::PwmSafeRow);
 
     os::ColorRef status, top, bottom;
     const bool short_ = static_cast<std::int32_t>(c.atFullCount) < static_cast<std::int32_t>(c.targetCount);
@@ -168,8 +168,8 @@ void DrawPwmSafeRow(os::DcHandle dc) {
 }
 
 void PaintMainPage(os::DcHandle dc) {
-    const app::AppState& s = app::State();
-    const app::FilterState& f = s.filter;
+    const core::AppState& s = core::State();
+    const core::FilterState& f = s.filter;
     DrawHeader(dc);
     DrawSlider(dc, 80, f.warmth, theme::kAccent, f.enabled, u"WARMTH", WarmthReadout(f.warmth), 84);
     DrawSlider(dc, 240, f.brightness, theme::kPrimaryText, f.enabled, u"BRIGHTNESS", BrightnessReadout(f.brightness),
@@ -178,10 +178,10 @@ void PaintMainPage(os::DcHandle dc) {
     FillSolid(dc, {0, 374, theme::kCanvasWidth, theme::kCanvasHeight}, theme::kLowerPanel);
     DrawLine(dc, 0, 374, theme::kCanvasWidth, 374, 1, theme::kBlack);
     DrawStatusStrip(dc);
-    DrawPresetButton(dc, app::PanelElement::PresetDay, u"DAY", color::IsPresetActive(color::Preset::Day, f.warmth));
-    DrawPresetButton(dc, app::PanelElement::PresetEvening, u"EVENING",
+    DrawPresetButton(dc, core::PanelElement::PresetDay, u"DAY", color::IsPresetActive(color::Preset::Day, f.warmth));
+    DrawPresetButton(dc, core::PanelElement::PresetEvening, u"EVENING",
                      color::IsPresetActive(color::Preset::Evening, f.warmth));
-    DrawPresetButton(dc, app::PanelElement::PresetNight, u"NIGHT",
+    DrawPresetButton(dc, core::PanelElement::PresetNight, u"NIGHT",
                      color::IsPresetActive(color::Preset::Night, f.warmth));
     DrawVeilButton(dc);
 }

@@ -2,8 +2,8 @@
 
 namespace ui {
 
-os::Rect ElementRect(app::PanelElement element) {
-    using app::PanelElement;
+os::Rect ElementRect(core::PanelElement element) {
+    using core::PanelElement;
     switch (element) {
         case PanelElement::PwmSafeRow: return {24, 384, 296, 418};
         case PanelElement::PresetDay: return {30, 429, 110, 465};

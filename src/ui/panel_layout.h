@@ -3,7 +3,7 @@
 // 320 x 540 canvas. Painting and hit testing read the same table.
 #include <cstdint>
 
-#include "app/app_state.h"
+#include "core/app_state.h"
 #include "os/types.h"
 
 namespace ui {
@@ -17,7 +17,7 @@ inline constexpr os::Rect kWarmthSliderRect{54, 107, 106, 305};
 inline constexpr os::Rect kBrightnessSliderRect{214, 107, 266, 305};
 
 // The element's rectangle; the empty rectangle for elements without one here.
-os::Rect ElementRect(app::PanelElement element);
+os::Rect ElementRect(core::PanelElement element);
 
 // PtInRect: left and top inside, right and bottom outside.
 bool Contains(const os::Rect& rect, std::int32_t x, std::int32_t y);

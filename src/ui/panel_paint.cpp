@@ -1,6 +1,6 @@
 #include "ui/panel_paint.h"
 
-#include "app/app_state.h"
+#include "core/app_state.h"
 #include "os/gdi_scope.h"
 #include "os/win_constants.h"
 #include "ui/draw_kit.h"
@@ -11,7 +11,7 @@
 namespace ui {
 
 void PaintPanel(os::DcHandle dc) {
-    const app::AppState& s = app::State();
+    const core::AppState& s = core::State();
     os::Rect client;
     os::GetClientRect(s.mainWindow, client);
     // The canvas is stretched over whatever client area the window has; fonts
@@ -21,7 +21,7 @@ void PaintPanel(os::DcHandle dc) {
     os::SetViewportExtEx(dc, client.right - client.left, client.bottom - client.top);
     os::SetViewportOrgEx(dc, 0, 0);
     FillSolid(dc, {0, 0, theme::kCanvasWidth, theme::kCanvasHeight}, theme::kBackground);
-    if (s.panelPage == app::PanelPage::SettingsPage)
+    if (s.panelPage == core::PanelPage::SettingsPage)
         PaintSettingsPage(dc);
     else
         PaintMainPage(dc);

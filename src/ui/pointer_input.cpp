@@ -18,7 +18,7 @@ namespace ui {
 
 namespace {
 
-using app::PanelElement;
+using core::PanelElement;
 
 // The signed 16-bit halves of a mouse message's lParam: captured moves outside
 // the window arrive with negative coordinates.
@@ -29,7 +29,7 @@ PanelElement HitMainPage(std::int32_t x, std::int32_t y) {
     if (Contains(kWarmthSliderRect, x, y)) return PanelElement::WarmthSlider;
     if (Contains(kBrightnessSliderRect, x, y)) return PanelElement::BrightnessSlider;
     // The banner takes the status strip's place, so the row under it is not clickable.
-    const app::AppState& s = app::State();
+    const core::AppState& s = core::State();
     PanelElement strip = PanelElement::None;
     if (color::GammaFixBannerActive()) {
         strip = PanelElement::GammaFixBanner;
@@ -53,7 +53,7 @@ PanelElement HitSettingsPage(std::int32_t x, std::int32_t y) {
 }
 
 void ChoosePreset(color::Preset preset) {
-    app::AppState& s = app::State();
+    core::AppState& s = core::State();
     const color::PresetInfo& p = color::PresetEntry(preset);
     s.filter.warmth = p.warmth;
     s.filter.brightness = p.brightness;
@@ -64,7 +64,7 @@ void ChoosePreset(color::Preset preset) {
 }
 
 void StartDrag(PanelElement slider, std::int32_t y) {
-    app::AppState& s = app::State();
+    core::AppState& s = core::State();
     s.dragElement = slider;
     s.dragStartY = y;
     s.dragStartValue = slider == PanelElement::WarmthSlider ? s.filter.warmth : s.filter.brightness;
@@ -74,11 +74,11 @@ void StartDrag(PanelElement slider, std::int32_t y) {
 }  // namespace
 
 PanelElement HitTest(std::int32_t x, std::int32_t y) {
-    return app::State().panelPage == app::PanelPage::MainPage ? HitMainPage(x, y) : HitSettingsPage(x, y);
+    return core::State().panelPage == core::PanelPage::MainPage ? HitMainPage(x, y) : HitSettingsPage(x, y);
 }
 
 void HandleLeftButtonDown(std::intptr_t lParam) {
-    app::AppState& s = app::State();
+    core::AppState& s = core::State();
     const std::int32_t x = ScaleToLogical(LowWord(lParam));
     const std::int32_t y = ScaleToLogical(HighWord(lParam));
     switch (const PanelElement e = HitTest(x, y)) {
@@ -97,11 +97,11 @@ void HandleLeftButtonDown(std::intptr_t lParam) {
         case PanelElement::PresetEvening: ChoosePreset(color::Preset::Evening); break;
         case PanelElement::PresetNight: ChoosePreset(color::Preset::Night); break;
         case PanelElement::SettingsButton:
-            s.panelPage = app::PanelPage::SettingsPage;
+            s.panelPage = core::PanelPage::SettingsPage;
             app::RepaintStep();
             break;
         case PanelElement::CloseButton:
-            s.panelPage = app::PanelPage::MainPage;
+            s.panelPage = core::PanelPage::MainPage;
             // Back on the main page the PWM-safe row shows the displays as they are now.
             brightness::RefreshLockStatus(false);
             app::RepaintStep();
@@ -140,7 +140,7 @@ void HandleLeftButtonDown(std::intptr_t lParam) {
 }
 
 void HandleMouseMove(std::intptr_t lParam) {
-    app::AppState& s = app::State();
+    core::AppState& s = core::State();
     if (s.dragElement == PanelElement::None) return;
     // Always measured from where the drag began, so a pointer that went past the
     // end must come back to that point before the value moves again.
@@ -157,7 +157,7 @@ void HandleMouseMove(std::intptr_t lParam) {
 }
 
 void HandleLeftButtonUp() {
-    app::AppState& s = app::State();
+    core::AppState& s = core::State();
     if (s.dragElement == PanelElement::None) return;
     // Cleared first: releasing the capture sends WM_CAPTURECHANGED at once.
     s.dragElement = PanelElement::None;
@@ -166,7 +166,7 @@ void HandleLeftButtonUp() {
 }
 
 void HandleCaptureChanged() {
-    app::AppState& s = app::State();
+    core::AppState& s = core::State();
     if (s.dragElement == PanelElement::None) return;
     // A drag cut short (another window took the mouse) keeps its values, so they
     // are saved as after a release, not left for a save that may never come.

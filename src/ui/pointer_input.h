@@ -4,12 +4,12 @@
 // pointer with the mouse captured, and the release ends it.
 #include <cstdint>
 
-#include "app/app_state.h"
+#include "core/app_state.h"
 
 namespace ui {
 
 // The element under a point in 96-dpi units on the page shown; None between elements.
-app::PanelElement HitTest(std::int32_t x, std::int32_t y);
+core::PanelElement HitTest(std::int32_t x, std::int32_t y);
 
 // The window procedure's mouse branches; lParam holds the pointer in device pixels.
 void HandleLeftButtonDown(std::intptr_t lParam);

@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "app/app_state.h"
-#include "app/product.h"
+#include "core/app_state.h"
+#include "core/product.h"
 #include "os/system.h"
 #include "os/win_constants.h"
 #include "ui/draw_kit.h"
@@ -18,15 +18,15 @@ constexpr std::uint32_t kCentred = os::DT_CENTER | os::DT_VCENTER | os::DT_SINGL
 constexpr std::uint32_t kLeftMiddle = os::DT_LEFT | os::DT_VCENTER | os::DT_SINGLELINE;
 
 struct SettingRow {
-    app::PanelElement element;
+    core::PanelElement element;
     const char16_t* label;
-    bool app::AppState::*flag;
+    bool core::AppState::*flag;
 };
 
 constexpr SettingRow kRows[] = {
-    {app::PanelElement::LaunchAtStartupRow, u"LAUNCH AT STARTUP", &app::AppState::launchAtStartup},
-    {app::PanelElement::ExtremeDimRow, u"ALLOW EXTREME DIM", &app::AppState::allowExtremeDim},
-    {app::PanelElement::LegacyModeRow, u"LEGACY MODE", &app::AppState::useLegacyGamma},
+    {core::PanelElement::LaunchAtStartupRow, u"LAUNCH AT STARTUP", &core::AppState::launchAtStartup},
+    {core::PanelElement::ExtremeDimRow, u"ALLOW EXTREME DIM", &core::AppState::allowExtremeDim},
+    {core::PanelElement::LegacyModeRow, u"LEGACY MODE", &core::AppState::useLegacyGamma},
 };
 
 std::u16string UpperAscii(std::u16string_view text) {
@@ -37,8 +37,8 @@ std::u16string UpperAscii(std::u16string_view text) {
 }
 
 void DrawCopyButton(os::DcHandle dc, bool copied) {
-    const app::AppState& s = app::State();
-    const os::Rect r = ElementRect(app::PanelElement::CopyFeedbackButton);
+    const core::AppState& s = core::State();
+    const os::Rect r = ElementRect(core::PanelElement::CopyFeedbackButton);
     if (!copied) {
         FillRoundRect(dc, r.left, r.top, 272, 54, 8, os::Rgb(22, 22, 22), os::Rgb(12, 12, 12));
         DrawLabel(dc, u"COPY FEEDBACK FOR SUPPORT", r, s.fontRow, theme::kPrimaryText, kCentred);
@@ -46,7 +46,7 @@ void DrawCopyButton(os::DcHandle dc, bool copied) {
     }
     FillRoundRect(dc, r.left, r.top, 272, 54, 8, os::Rgb(18, 36, 22), os::Rgb(10, 24, 14));
     DrawLabel(dc, u"COPIED", {36, 468, 284, 490}, s.fontRow, os::Rgb(120, 230, 150), kLeftMiddle);
-    DrawLabel(dc, u"PASTE INTO AN EMAIL TO " + UpperAscii(app::kSupportEmail), {36, 490, 284, 510}, s.fontSmall,
+    DrawLabel(dc, u"PASTE INTO AN EMAIL TO " + UpperAscii(core::kSupportEmail), {36, 490, 284, 510}, s.fontSmall,
               os::Rgb(110, 200, 130), kLeftMiddle);
 }
 
@@ -55,10 +55,10 @@ void DrawCopyButton(os::DcHandle dc, bool copied) {
 bool CopiedLookActive(std::uint64_t copiedUntil, std::uint64_t now) { return copiedUntil != 0 && now < copiedUntil; }
 
 void PaintSettingsPage(os::DcHandle dc) {
-    const app::AppState& s = app::State();
+    const core::AppState& s = core::State();
     FillSolid(dc, {0, 0, theme::kCanvasWidth, 56}, theme::kHeaderBand);
     DrawLabel(dc, u"SETTINGS", {22, 0, 240, 56}, s.fontTitle, theme::kPrimaryText, kLeftMiddle);
-    DrawLabel(dc, u"CLOSE", ElementRect(app::PanelElement::CloseButton), s.fontSmall, theme::kAccent, kCentred);
+    DrawLabel(dc, u"CLOSE", ElementRect(core::PanelElement::CloseButton), s.fontSmall, theme::kAccent, kCentred);
 
     for (const SettingRow& row : kRows) {
         const os::Rect r = ElementRect(row.element);

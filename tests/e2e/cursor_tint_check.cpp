@@ -1,8 +1,8 @@
 // Never shipped: runs the core's cursor tint through the real Windows port on the real standard
 // cursors and compares pixels, then times the tint of all 16 the way a slider drag drives it.
 // Prints one line per finding and "ok" or "FAILED: n" last; exit code 0 when every check held.
-#include "app/app_state.h"
 #include "color/cursor_tint.h"
+#include "core/app_state.h"
 #include "os/cursors.h"
 
 #include <windows.h>
@@ -161,7 +161,7 @@ void CheckCursor(unsigned id) {
 void TimeTints() {
   LARGE_INTEGER f, a, b;
   QueryPerformanceFrequency(&f);
-  app::AppState& s = app::State();
+  core::AppState& s = core::State();
   s.filter = {true, 0.5, 0.8};
   QueryPerformanceCounter(&a);
   color::TintCursors();

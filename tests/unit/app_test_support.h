@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "app/app_state.h"
 #include "app/startup.h"
+#include "core/app_state.h"
 #include "fake_os/fake_os.h"
 #include "machine_test.h"
 #include "os/window.h"
@@ -37,7 +37,7 @@ protected:
             if (ran) return false;
             ran = true;
             if (body) body();
-            const os::WindowHandle window = app::State().mainWindow;
+            const os::WindowHandle window = core::State().mainWindow;
             if (window && fake::Window(window)) os::DestroyWindow(window);
             return true;
         });

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "app/app_state.h"
+#include "core/app_state.h"
 #include "fake_os/fake_os.h"
 #include "machine_test.h"
 #include "os/win_constants.h"
@@ -54,7 +54,7 @@ protected:
 TEST_F(AutostartTest, EnablingWritesTheQuotedPathAsAString) {
     persist::SetLaunchAtStartup(true);
 
-    EXPECT_TRUE(app::State().launchAtStartup);
+    EXPECT_TRUE(core::State().launchAtStartup);
     ExpectEntryIsOurQuotedPath();
     const std::vector<fake::RegWriteRecord> writes = RunValueWrites();
     ASSERT_EQ(writes.size(), 1u);
@@ -74,7 +74,7 @@ TEST_F(AutostartTest, DisablingDeletesTheValue) {
     persist::SetLaunchAtStartup(true);
     persist::SetLaunchAtStartup(false);
 
-    EXPECT_FALSE(app::State().launchAtStartup);
+    EXPECT_FALSE(core::State().launchAtStartup);
     EXPECT_FALSE(fake::RegValue(RegRoot::CurrentUser, kRunKey, kRunValue).has_value());
     const std::vector<fake::RegWriteRecord> writes = RunValueWrites();
     ASSERT_EQ(writes.size(), 2u);
@@ -85,18 +85,18 @@ TEST_F(AutostartTest, DisablingDeletesTheValue) {
 TEST_F(AutostartTest, FlagChangesEvenWhenTheRunKeyCannotBeOpened) {
     fake::DenyKey(RegRoot::CurrentUser, kRunKey);
     persist::SetLaunchAtStartup(true);
-    EXPECT_TRUE(app::State().launchAtStartup);
+    EXPECT_TRUE(core::State().launchAtStartup);
     persist::SetLaunchAtStartup(false);
-    EXPECT_FALSE(app::State().launchAtStartup);
+    EXPECT_FALSE(core::State().launchAtStartup);
     EXPECT_TRUE(RunValueWrites().empty());
-    EXPECT_TRUE(app::State().eventLog.lines.empty());
+    EXPECT_TRUE(core::State().eventLog.lines.empty());
 }
 
 TEST_F(AutostartTest, ReadOnlyRunKeyLeavesTheEntryAlone) {
     PlantEntry(u"C:\\Old\\Duskveil.exe");
     fake::MakeKeyReadOnly(RegRoot::CurrentUser, kRunKey);
     persist::SetLaunchAtStartup(false);
-    EXPECT_FALSE(app::State().launchAtStartup);
+    EXPECT_FALSE(core::State().launchAtStartup);
     EXPECT_EQ(persist::ReadAutostartEntry(), u"C:\\Old\\Duskveil.exe");
 }
 
@@ -240,15 +240,15 @@ TEST_F(AutostartTest, StartUpRepairTable) {
     for (const HealCase& c : cases) {
         SCOPED_TRACE(c.name);
         fake::Reset();
-        app::ResetState();
+        core::ResetState();
         c.plant();
-        app::State().launchAtStartup = c.flagBefore;
+        core::State().launchAtStartup = c.flagBefore;
         const std::size_t writesBefore = RunValueWrites().size();
 
         persist::HealAutostartEntry();
 
         EXPECT_EQ(testsupport::LoggedMessages(), c.expectedLog);
-        EXPECT_EQ(app::State().launchAtStartup, c.flagAfter);
+        EXPECT_EQ(core::State().launchAtStartup, c.flagAfter);
         const std::vector<fake::RegWriteRecord> writes = RunValueWrites();
         if (c.expectWrite) {
             ASSERT_EQ(writes.size(), writesBefore + 1);
@@ -274,11 +274,11 @@ TEST_F(AutostartTest, RepairLeavesOurOwnEntryByteForByte) {
 }
 
 TEST_F(AutostartTest, RepairWithAnUnopenableRunKeyOnlyLogsAndKeepsTheFlag) {
-    app::State().launchAtStartup = true;
+    core::State().launchAtStartup = true;
     fake::DenyKey(RegRoot::CurrentUser, kRunKey);
     persist::HealAutostartEntry();
     EXPECT_EQ(testsupport::LoggedMessages(), std::vector<std::u16string>{u"Autostart entry missing (INI says ON) - restoring"});
-    EXPECT_TRUE(app::State().launchAtStartup);
+    EXPECT_TRUE(core::State().launchAtStartup);
     EXPECT_TRUE(fake::RegWrites().empty());
 }
 

@@ -4,8 +4,6 @@
 
 #include <string>
 
-#include "app/app_state.h"
-#include "app/messages.h"
 #include "app/tray_icon.h"
 #include "app/window_proc.h"
 #include "app_test_support.h"
@@ -13,6 +11,8 @@
 #include "color/legacy_ramp.h"
 #include "color/magnification_backend.h"
 #include "colour_test_support.h"
+#include "core/app_state.h"
+#include "core/messages.h"
 #include "fake_os/fake_colour.h"
 #include "fake_os/fake_os.h"
 #include "os/win_constants.h"
@@ -27,10 +27,10 @@ class ColourLifecycleTest : public apptest::AppTest {
 protected:
     void TearDown() override { ExpectNothingLeaked(); }
     static std::intptr_t Send(std::uint32_t message, std::uintptr_t wParam = 0) {
-        return app::WindowProc(app::State().mainWindow, message, wParam, 0);
+        return app::WindowProc(core::State().mainWindow, message, wParam, 0);
     }
     static void FilterOn(double warmth, double brightness) {
-        app::State().filter = {true, warmth, brightness};
+        core::State().filter = {true, warmth, brightness};
         color::ApplyFilter();
     }
     static void WriteSettings(const char* lines) { fake::WriteFile(apptest::kSettingsPath, lines); }
@@ -43,7 +43,7 @@ TEST_F(ColourLifecycleTest, StartUpResetsTheCursorsAndInitialisesTheApiOnceLeavi
     ASSERT_EQ(Run([] {
                   EXPECT_EQ(fake::ReloadSystemCursorsCalls(), 1);
                   EXPECT_EQ(fake::MagInitializeCalls(), 1);
-                  EXPECT_TRUE(app::State().magInitialized);
+                  EXPECT_TRUE(core::State().magInitialized);
                   EXPECT_TRUE(fake::ColorEffectCalls().empty()) << "the filter is off after every start";
                   EXPECT_TRUE(fake::GammaRampSets().empty()) << "another program's ramp stays";
                   for (const auto& load : fake::LibraryLoadExCalls())
@@ -73,9 +73,9 @@ TEST_F(ColourLifecycleTest, WithoutTheLibraryStartUpShowsTheBoxAndRunsOn) {
                   FilterOn(0.5, 0.5);
                   EXPECT_TRUE(fake::ColorEffectCalls().empty());
                   // Legacy mode still gives a working filter.
-                  fake::QueueMenuCommand(static_cast<int>(app::TrayCommand::LegacyMode));
+                  fake::QueueMenuCommand(static_cast<int>(core::TrayCommand::LegacyMode));
                   app::ShowTrayMenu();
-                  EXPECT_TRUE(app::State().useLegacyGamma);
+                  EXPECT_TRUE(core::State().useLegacyGamma);
                   EXPECT_NE(fake::ScreenGammaRamp(), color::IdentityGammaRamp());
               }),
               0);
@@ -104,7 +104,7 @@ TEST_F(ColourLifecycleTest, SessionEndRestoresCursorsAndRampButKeepsTheApi) {
                   EXPECT_TRUE(fake::ReplacedSystemCursor(32512).has_value()) << "the session goes on";
                   Send(os::WM_ENDSESSION, 1);
                   EXPECT_FALSE(fake::ReplacedSystemCursor(32512).has_value());
-                  EXPECT_FALSE(app::State().baseCursorsCaptured);
+                  EXPECT_FALSE(core::State().baseCursorsCaptured);
                   EXPECT_EQ(fake::ScreenGammaRamp(), color::IdentityGammaRamp());
                   EXPECT_TRUE(fake::MagApiInitialized());
               }),
@@ -118,7 +118,7 @@ TEST_F(ColourLifecycleTest, DisplaySettleReappliesTheFilterAndRestartsAnApiThatF
                   Send(os::WM_DISPLAYCHANGE);
                   fake::Advance(300);
                   EXPECT_EQ(fake::MagInitializeCalls(), 1) << "filter off: nothing re-applied";
-                  app::State().filter = {true, 0.4, 0.9};
+                  core::State().filter = {true, 0.4, 0.9};
                   Send(os::WM_DISPLAYCHANGE);
                   fake::Advance(300);
                   EXPECT_EQ(fake::MagInitializeCalls(), 2);
@@ -134,7 +134,7 @@ TEST_F(ColourLifecycleTest, DisplaySettleReappliesTheFilterAndRestartsAnApiThatF
 
 TEST_F(ColourLifecycleTest, ADisplayChangeWhileTheFailureBoxIsOpenFreesNothingTwice) {
     ASSERT_EQ(Run([] {
-                  app::State().filter = {true, 0.4, 0.9};
+                  core::State().filter = {true, 0.4, 0.9};
                   color::ShutdownMagnification();
                   fake::SetLibraryLoadError(kMag, os::ERROR_BAD_EXE_FORMAT);
                   int depth = 0;
@@ -157,8 +157,8 @@ TEST_F(ColourLifecycleTest, TimerEightRunsTheConfirmationPoll) {
                   fake::QueueMessageBoxAnswer(os::IDYES);
                   color::StartGammaRangeFix();
                   fake::SetRegDword(os::RegRoot::LocalMachine, color::kIcmKey, color::kGammaRangeValue, 256);
-                  Send(os::WM_TIMER, app::TIMER_GAMMA_FIX_POLL);
-                  EXPECT_TRUE(app::State().gammaRangeExpanded);
+                  Send(os::WM_TIMER, core::TIMER_GAMMA_FIX_POLL);
+                  EXPECT_TRUE(core::State().gammaRangeExpanded);
               }),
               0);
 }
@@ -166,15 +166,15 @@ TEST_F(ColourLifecycleTest, TimerEightRunsTheConfirmationPoll) {
 TEST_F(ColourLifecycleTest, TheTrayMenuSwitchesLegacyModeAndSaves) {
     ASSERT_EQ(Run([] {
                   FilterOn(0.6, 0.8);
-                  fake::QueueMenuCommand(static_cast<int>(app::TrayCommand::LegacyMode));
+                  fake::QueueMenuCommand(static_cast<int>(core::TrayCommand::LegacyMode));
                   app::ShowTrayMenu();
-                  EXPECT_TRUE(app::State().useLegacyGamma);
+                  EXPECT_TRUE(core::State().useLegacyGamma);
                   EXPECT_NE(fake::ReadFile(apptest::kSettingsPath).find("UseLegacyGamma=1"), std::string::npos);
                   EXPECT_TRUE(IsIdentity(fake::ScreenColorEffect()));
-                  fake::QueueMenuCommand(static_cast<int>(app::TrayCommand::LegacyMode));
+                  fake::QueueMenuCommand(static_cast<int>(core::TrayCommand::LegacyMode));
                   app::ShowTrayMenu();
-                  EXPECT_FALSE(app::State().useLegacyGamma);
-                  EXPECT_TRUE(app::State().autoFallbackBlocked);
+                  EXPECT_FALSE(core::State().useLegacyGamma);
+                  EXPECT_TRUE(core::State().autoFallbackBlocked);
                   EXPECT_NE(fake::ReadFile(apptest::kSettingsPath).find("UseLegacyGamma=0"), std::string::npos);
                   EXPECT_EQ(fake::ScreenGammaRamp(), color::IdentityGammaRamp());
                   EXPECT_FALSE(IsIdentity(fake::ScreenColorEffect()));

@@ -5,9 +5,9 @@
 
 #include <string>
 
-#include "app/app_state.h"
 #include "color/cursor_tint.h"
 #include "color/magnification_backend.h"
+#include "core/app_state.h"
 #include "fake_os/fake_colour.h"
 #include "fake_os/fake_os.h"
 #include "machine_test.h"
@@ -32,7 +32,7 @@ inline bool IsIdentity(const os::ColorMatrix& m) {
 }
 
 inline std::string SavedSetting(const std::string& key) {
-    const std::string file = fake::ReadFile(app::State().settingsPath);
+    const std::string file = fake::ReadFile(core::State().settingsPath);
     const std::size_t at = file.find(key + "=");
     if (at == std::string::npos) return "";
     const std::size_t start = at + key.size() + 1;
@@ -44,7 +44,7 @@ class ColourTest : public testsupport::MachineTest {
 protected:
     void SetUp() override {
         MachineTest::SetUp();
-        app::State().settingsPath = persist::GetSettingsPath();
+        core::State().settingsPath = persist::GetSettingsPath();
     }
     void TearDown() override {
         // What the window's destruction would do, so the leak check sees a clean end.
@@ -56,7 +56,7 @@ protected:
         color::ShutdownMagnification();
     }
     static void FilterOn(double warmth, double brightness) {
-        app::State().filter = {true, warmth, brightness};
+        core::State().filter = {true, warmth, brightness};
     }
 };
 

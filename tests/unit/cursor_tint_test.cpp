@@ -7,8 +7,8 @@
 #include <functional>
 #include <vector>
 
-#include "app/app_state.h"
 #include "colour_test_support.h"
+#include "core/app_state.h"
 #include "fake_os/fake_colour.h"
 #include "fake_os/fake_draw.h"
 #include "fake_os/fake_os.h"
@@ -39,7 +39,7 @@ protected:
 
 TEST_F(CursorTintTest, NeutralFilterReplacesEveryColourCursorWithAnIdenticalCopy) {
     Tint(0.0, 1.0);
-    const app::AppState& s = app::State();
+    const core::AppState& s = core::State();
     EXPECT_TRUE(s.cursorsTinted);
     EXPECT_TRUE(s.baseCursorsCaptured);
     EXPECT_EQ(s.lastTintWarmth, 0.0);
@@ -101,7 +101,7 @@ TEST_F(CursorTintTest, SmallMovesAreSkippedAndAReappliedFilterAlwaysRebuilds) {
     EXPECT_EQ(fake::SetSystemCursorCalls().size(), calls + ColourCursorCount());
 
     color::RestoreCursors();
-    EXPECT_EQ(app::State().lastTintWarmth, -1.0);
+    EXPECT_EQ(core::State().lastTintWarmth, -1.0);
     EXPECT_EQ(Replaced(), 0u);
     Tint(0.502, 0.8);
     EXPECT_EQ(fake::SetSystemCursorCalls().size(), calls + 2 * ColourCursorCount());
@@ -119,7 +119,7 @@ TEST_F(CursorTintTest, ARetintReusesTheCapturedPixelsAndMatchesAFreshBuild) {
         for (std::size_t i = 0; i < color::kStandardCursorIds.size(); ++i) {
             const std::uint32_t id = color::kStandardCursorIds[i];
             if (id == kMonochrome) continue;
-            const os::CursorHandle fresh = color::BuildTintedCursor(app::State().baseCursors[i], warmth, 0.65);
+            const os::CursorHandle fresh = color::BuildTintedCursor(core::State().baseCursors[i], warmth, 0.65);
             ASSERT_TRUE(fresh);
             const CursorImage built = *fake::CursorImageOf(fresh);
             const CursorImage installed = *fake::ReplacedSystemCursor(id);
@@ -154,12 +154,12 @@ TEST_F(CursorTintTest, EveryFailureKeepsTheUsersCursorForThatRowOnly) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         fake::Reset();
-        app::ResetState();
+        core::ResetState();
         c.plant();
         Tint(0.7, 0.7);
         EXPECT_EQ(Replaced(), c.replaced);
         EXPECT_EQ(fake::ReplacedSystemCursor(kArrow).has_value(), c.arrowReplaced);
-        EXPECT_EQ(app::State().cursorsTinted, c.replaced > 0);
+        EXPECT_EQ(core::State().cursorsTinted, c.replaced > 0);
         CleanUp();
         ExpectNothingLeaked();
     }
@@ -178,7 +178,7 @@ TEST_F(CursorTintTest, ACursorBuiltWithoutItsOwnMaskIsTransparentWhereNothingWas
 TEST_F(CursorTintTest, AFailedCaptureStepIsRetriedAtTheNextTint) {
     fake::FailDibSections();
     Tint(0.5, 0.5);
-    EXPECT_FALSE(app::State().cursorsTinted);
+    EXPECT_FALSE(core::State().cursorsTinted);
     EXPECT_EQ(Replaced(), 0u);
     fake::FailDibSections(false);
     Tint(0.5, 0.5);
@@ -188,8 +188,8 @@ TEST_F(CursorTintTest, AFailedCaptureStepIsRetriedAtTheNextTint) {
 TEST_F(CursorTintTest, WhenEverySetSystemCursorFailsNothingIsRecordedOrRestored) {
     fake::FailSetSystemCursor();
     Tint(0.8, 0.8);
-    EXPECT_FALSE(app::State().cursorsTinted);
-    EXPECT_EQ(app::State().lastTintWarmth, -1.0);
+    EXPECT_FALSE(core::State().cursorsTinted);
+    EXPECT_EQ(core::State().lastTintWarmth, -1.0);
     EXPECT_EQ(fake::SetSystemCursorCalls().size(), ColourCursorCount());
     color::RestoreCursors();
     EXPECT_EQ(fake::ReloadSystemCursorsCalls(), 0);
@@ -202,8 +202,8 @@ TEST_F(CursorTintTest, ReleaseRestoresAndFreesTheBaseCopies) {
     ASSERT_GT(fake::OpenHandles(fake::HandleKind::Cursor), 0u);
     color::ReleaseCursorTint();
     EXPECT_EQ(fake::OpenHandleCount(), 0u) << fake::DescribeHandleErrors();
-    EXPECT_FALSE(app::State().baseCursorsCaptured);
-    EXPECT_FALSE(app::State().cursorsTinted);
+    EXPECT_FALSE(core::State().baseCursorsCaptured);
+    EXPECT_FALSE(core::State().cursorsTinted);
     EXPECT_EQ(Replaced(), 0u);
     EXPECT_EQ(fake::ReloadSystemCursorsCalls(), 1);
     Tint(0.4, 0.4);  // captured afresh
@@ -211,13 +211,13 @@ TEST_F(CursorTintTest, ReleaseRestoresAndFreesTheBaseCopies) {
 }
 
 TEST_F(CursorTintTest, StartUpReloadsTheCursorsAndForgetsAnyTint) {
-    app::State().cursorsTinted = true;
-    app::State().lastTintWarmth = 0.3;
+    core::State().cursorsTinted = true;
+    core::State().lastTintWarmth = 0.3;
     color::ResetCursorsAtStartup();
     EXPECT_EQ(fake::ReloadSystemCursorsCalls(), 1);
-    EXPECT_FALSE(app::State().cursorsTinted);
-    EXPECT_EQ(app::State().lastTintWarmth, -1.0);
-    EXPECT_EQ(app::State().lastTintBrightness, -1.0);
+    EXPECT_FALSE(core::State().cursorsTinted);
+    EXPECT_EQ(core::State().lastTintWarmth, -1.0);
+    EXPECT_EQ(core::State().lastTintBrightness, -1.0);
 }
 
 // ---- BuildTintedCursor on its own ----

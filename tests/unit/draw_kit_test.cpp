@@ -71,7 +71,7 @@ TEST_F(DrawKitTest, RoundedClipIsBuiltInDevicePixels) {
     };
     for (const ClipCase& k : cases) {
         SCOPED_TRACE(k.dpi);
-        app::State().dpi = k.dpi;
+        core::State().dpi = k.dpi;
         fake::ForgetDrawingHistory();
         ui::FillRoundedGradient(dc_, k.rect, k.radius, os::Rgb(9, 9, 9), os::Rgb(1, 1, 1));
         const auto fills = Calls(DrawKind::GradientFill);
@@ -159,11 +159,11 @@ TEST_F(DrawKitTest, PrimitivesLeaveTheDcWithItsOwnObjects) {
 }
 
 TEST_F(DrawKitTest, LabelsKeepTheCallersFont) {
-    const os::ScopedSelection<os::FontHandle> font(dc_, app::State().fontMono);
-    ui::DrawLabel(dc_, u"A", {0, 0, 10, 10}, app::State().fontRow, os::Rgb(1, 1, 1), 0);
+    const os::ScopedSelection<os::FontHandle> font(dc_, core::State().fontMono);
+    ui::DrawLabel(dc_, u"A", {0, 0, 10, 10}, core::State().fontRow, os::Rgb(1, 1, 1), 0);
     ui::DrawLabel(dc_, u"B", {0, 0, 10, 10}, {}, os::Rgb(1, 1, 1), 0);
-    EXPECT_EQ(FindText(u"A")->font, app::State().fontRow);
-    EXPECT_EQ(FindText(u"B")->font, app::State().fontMono) << "no font: the DC's current one";
+    EXPECT_EQ(FindText(u"A")->font, core::State().fontRow);
+    EXPECT_EQ(FindText(u"B")->font, core::State().fontMono) << "no font: the DC's current one";
 }
 
 TEST_F(DrawKitTest, WithoutPensOrBrushesNothingIsLeftBehind) {

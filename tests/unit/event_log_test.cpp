@@ -1,4 +1,4 @@
-#include "diag/event_log.h"
+#include "core/event_log.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 #include <thread>
 #include <vector>
 
-#include "app/app_state.h"
+#include "core/app_state.h"
 #include "fake_os/fake_diagnostics.h"
 #include "fake_os/fake_os.h"
 #include "machine_test.h"
@@ -50,24 +50,24 @@ protected:
 
 TEST_F(EventLogTest, LinesCarryTheLocalTimeOfRecording) {
     fake::SetLocalTime(9, 5, 3, 7);
-    diag::LogEvent(u"first");
+    core::LogEvent(u"first");
     fake::SetLocalTime(23, 59, 59, 999);
-    diag::LogEvent(u"rc=%d", -5);
+    core::LogEvent(u"rc=%d", -5);
     fake::SetLocalTime(0, 0, 0, 0);
-    diag::LogEvent(u"");
-    EXPECT_EQ(diag::SnapshotLog(),
+    core::LogEvent(u"");
+    EXPECT_EQ(core::SnapshotLog(),
               (std::vector<std::u16string>{u"[09:05:03.007] first", u"[23:59:59.999] rc=-5", u"[00:00:00.000] "}));
 }
 
 TEST_F(EventLogTest, The501stLineEvictsTheFirst) {
-    for (int i = 1; i <= 501; ++i) diag::LogEvent(u"event %d", i);
-    const std::vector<std::u16string> lines = diag::SnapshotLog();
+    for (int i = 1; i <= 501; ++i) core::LogEvent(u"event %d", i);
+    const std::vector<std::u16string> lines = core::SnapshotLog();
     ASSERT_EQ(lines.size(), 500u);
     EXPECT_EQ(lines.front(), u"[12:00:00.000] event 2");
     EXPECT_EQ(lines.back(), u"[12:00:00.000] event 501");
 
-    for (int i = 502; i <= 1200; ++i) diag::LogEvent(u"event %d", i);
-    const std::vector<std::u16string> later = diag::SnapshotLog();
+    for (int i = 502; i <= 1200; ++i) core::LogEvent(u"event %d", i);
+    const std::vector<std::u16string> later = core::SnapshotLog();
     ASSERT_EQ(later.size(), 500u);
     EXPECT_EQ(later.front(), u"[12:00:00.000] event 701");
 }
@@ -75,12 +75,12 @@ TEST_F(EventLogTest, The501stLineEvictsTheFirst) {
 TEST_F(EventLogTest, EarlyLinesFollowTheRunMarkerWithTheirOwnTimeStamps) {
     fake::WriteFile(kLogPath, "[07:00:00.000] from an earlier run\r\n");
     fake::SetLocalTime(21, 4, 7, 31);
-    diag::LogEvent(u"Duskveil Windows v%s starting", u"2.23");
+    core::LogEvent(u"Duskveil Windows v%s starting", u"2.23");
     fake::SetLocalTime(21, 4, 7, 45);
-    diag::LogEvent(u"Loaded settings");
+    core::LogEvent(u"Loaded settings");
     fake::SetLocalTime(21, 5, 0, 0);
-    diag::OpenLogFile(kLogPath);
-    diag::LogEvent(u"after opening");
+    core::OpenLogFile(kLogPath);
+    core::LogEvent(u"after opening");
 
     EXPECT_EQ(fake::ReadFile(kLogPath),
               "[07:00:00.000] from an earlier run\r\n"
@@ -88,24 +88,24 @@ TEST_F(EventLogTest, EarlyLinesFollowTheRunMarkerWithTheirOwnTimeStamps) {
               "[21:04:07.031] Duskveil Windows v2.23 starting\r\n"
               "[21:04:07.045] Loaded settings\r\n"
               "[21:05:00.000] after opening\r\n");
-    EXPECT_EQ(diag::SnapshotLog().size(), 3u) << "the run marker is not an in-memory line";
+    EXPECT_EQ(core::SnapshotLog().size(), 3u) << "the run marker is not an in-memory line";
 }
 
 TEST_F(EventLogTest, OpeningCreatesAMissingFileWithOnlyTheMarker) {
-    diag::OpenLogFile(kLogPath);
+    core::OpenLogFile(kLogPath);
     EXPECT_EQ(fake::ReadFile(kLogPath), kMarkerLine);
 }
 
 TEST_F(EventLogTest, FileIsUtf8WithCrLfAndNoByteOrderMark) {
     const std::u16string message = u"Gr\u00fc\u00dfe \u2014 \U0001F600";
-    diag::OpenLogFile(kLogPath);
-    diag::LogEvent(u"%s", message);
+    core::OpenLogFile(kLogPath);
+    core::LogEvent(u"%s", message);
 
     const std::string file = fake::ReadFile(kLogPath);
     EXPECT_EQ(file, std::string(kMarkerLine) + "[12:00:00.000] Gr\xC3\xBC\xC3\x9F" "e \xE2\x80\x94 \xF0\x9F\x98\x80\r\n");
     EXPECT_NE(file.substr(0, 3), "\xEF\xBB\xBF");
 
-    const std::vector<std::u16string> tail = diag::ReadPersistedLogTail(40);
+    const std::vector<std::u16string> tail = core::ReadPersistedLogTail(40);
     ASSERT_EQ(tail.size(), 2u);
     EXPECT_EQ(tail[0], u"---------- session start ----------");
     EXPECT_EQ(tail[1], u"[12:00:00.000] " + message);
@@ -120,12 +120,12 @@ TEST_F(EventLogTest, TrimsOnlyFilesAbove256KiBToTheirLast64KiB) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.size);
         fake::Reset();
-        app::ResetState();
+        core::ResetState();
         const std::string before = Pattern(c.size);
         fake::WriteFile(kLogPath, before);
-        diag::LogEvent(u"early");
+        core::LogEvent(u"early");
 
-        diag::OpenLogFile(kLogPath);
+        core::OpenLogFile(kLogPath);
 
         const std::string kept = c.trimmed ? before.substr(before.size() - 65536) : before;
         const std::string file = fake::ReadFile(kLogPath);
@@ -139,12 +139,12 @@ TEST_F(EventLogTest, OversizedFileThatCannotBeRewrittenStaysWhole) {
     const std::string before = Pattern(300000);
     fake::WriteFile(kLogPath, before);
     fake::MakeUnwritable(kLogPath);
-    diag::LogEvent(u"early");
-    diag::OpenLogFile(kLogPath);
-    diag::LogEvent(u"later");
+    core::LogEvent(u"early");
+    core::OpenLogFile(kLogPath);
+    core::LogEvent(u"later");
 
     EXPECT_TRUE(fake::ReadFile(kLogPath) == before) << "file changed";
-    EXPECT_EQ(diag::SnapshotLog(), (std::vector<std::u16string>{u"[12:00:00.000] early", u"[12:00:00.000] later"}));
+    EXPECT_EQ(core::SnapshotLog(), (std::vector<std::u16string>{u"[12:00:00.000] early", u"[12:00:00.000] later"}));
 }
 
 TEST_F(EventLogTest, OversizedFileWhoseReadsComeBackShortIsStillTrimmedWhole) {
@@ -153,7 +153,7 @@ TEST_F(EventLogTest, OversizedFileWhoseReadsComeBackShortIsStillTrimmedWhole) {
     const std::string before = Pattern(300000);
     fake::WriteFile(kLogPath, before);
     fake::ShortenReads(kLogPath, 4096);
-    diag::OpenLogFile(kLogPath);
+    core::OpenLogFile(kLogPath);
     EXPECT_TRUE(fake::ReadFile(kLogPath) == before.substr(before.size() - 65536) + kMarkerLine)
         << "tail not kept whole";
 }
@@ -174,12 +174,12 @@ TEST_F(EventLogTest, TrimThatCannotBeWrittenLeavesTheOldLogInPlace) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         fake::Reset();
-        app::ResetState();
+        core::ResetState();
         const std::string before = Pattern(300000);
         fake::WriteFile(kLogPath, before);
         c.fault();
-        diag::LogEvent(u"early");
-        diag::OpenLogFile(kLogPath);
+        core::LogEvent(u"early");
+        core::OpenLogFile(kLogPath);
 
         EXPECT_TRUE(fake::ReadFile(kLogPath) == before + kMarkerLine + "[12:00:00.000] early\r\n") << "log lost";
         EXPECT_FALSE(fake::FileExists(temp)) << "replacement left behind";
@@ -191,16 +191,16 @@ TEST_F(EventLogTest, TrimReplacesTheLogAndLeavesNoTemporaryFile) {
     const std::string before = Pattern(300000);
     fake::WriteFile(kLogPath, before);
     fake::WriteFile(std::u16string(kLogPath) + u".tmp", "stale");
-    diag::OpenLogFile(kLogPath);
+    core::OpenLogFile(kLogPath);
     EXPECT_TRUE(fake::ReadFile(kLogPath) == before.substr(before.size() - 65536) + kMarkerLine);
     EXPECT_FALSE(fake::FileExists(std::u16string(kLogPath) + u".tmp"));
 }
 
 TEST_F(EventLogTest, TailReadThatComesBackShortStillHoldsTheNewestLines) {
-    diag::OpenLogFile(kLogPath);
+    core::OpenLogFile(kLogPath);
     fake::WriteFile(kLogPath, NumberedFile(1000, 62));
     fake::ShortenReads(kLogPath, 1000);
-    const std::vector<std::u16string> tail = diag::ReadPersistedLogTail(40);
+    const std::vector<std::u16string> tail = core::ReadPersistedLogTail(40);
     ASSERT_EQ(tail.size(), 40u);
     EXPECT_EQ(fake::ToUtf8(tail.front()), NumberedLine(960, 62));
     EXPECT_EQ(fake::ToUtf8(tail.back()), NumberedLine(999, 62));
@@ -208,101 +208,101 @@ TEST_F(EventLogTest, TailReadThatComesBackShortStillHoldsTheNewestLines) {
 
 TEST_F(EventLogTest, TailLeavesOutZeroCharactersAndTheLinesMadeOfThem) {
     // An interrupted write leaves a zero-filled block where lines should be.
-    diag::OpenLogFile(kLogPath);
+    core::OpenLogFile(kLogPath);
     std::string file = "before\r\n";
     file += std::string(4096, '\0');
     file += "\r\n" + std::string("ha\0lf", 5) + "\r\n";
     file += std::string(10, '\0') + "after\r\n" + std::string(3, '\0');
     fake::WriteFile(kLogPath, file);
-    EXPECT_EQ(diag::ReadPersistedLogTail(40), (std::vector<std::u16string>{u"before", u"half", u"after"}));
+    EXPECT_EQ(core::ReadPersistedLogTail(40), (std::vector<std::u16string>{u"before", u"half", u"after"}));
 }
 
 TEST_F(EventLogTest, FileThatCannotBeOpenedLeavesMemoryIntact) {
     fake::WriteFile(kLogPath, Pattern(300000));
     fake::RefuseFileOpen(kLogPath);
-    diag::LogEvent(u"one");
-    diag::OpenLogFile(kLogPath);
-    diag::LogEvent(u"two");
+    core::LogEvent(u"one");
+    core::OpenLogFile(kLogPath);
+    core::LogEvent(u"two");
 
-    EXPECT_EQ(diag::SnapshotLog(), (std::vector<std::u16string>{u"[12:00:00.000] one", u"[12:00:00.000] two"}));
+    EXPECT_EQ(core::SnapshotLog(), (std::vector<std::u16string>{u"[12:00:00.000] one", u"[12:00:00.000] two"}));
     EXPECT_EQ(fake::ReadFile(kLogPath).size(), 300000u);
-    EXPECT_TRUE(diag::ReadPersistedLogTail(40).empty());
+    EXPECT_TRUE(core::ReadPersistedLogTail(40).empty());
 }
 
 TEST_F(EventLogTest, FullDiskLeavesMemoryIntact) {
     fake::FailFileWrites(kLogPath);
-    diag::OpenLogFile(kLogPath);
-    diag::LogEvent(u"one");
-    EXPECT_EQ(diag::SnapshotLog(), std::vector<std::u16string>{u"[12:00:00.000] one"});
+    core::OpenLogFile(kLogPath);
+    core::LogEvent(u"one");
+    EXPECT_EQ(core::SnapshotLog(), std::vector<std::u16string>{u"[12:00:00.000] one"});
     EXPECT_EQ(fake::ReadFile(kLogPath), "");
 }
 
 TEST_F(EventLogTest, NoTailWithoutAPathOrWithoutContent) {
     fake::WriteFile(kLogPath, "[12:00:00.000] something\r\n");
-    EXPECT_TRUE(diag::ReadPersistedLogTail(40).empty()) << "no path set yet";
+    EXPECT_TRUE(core::ReadPersistedLogTail(40).empty()) << "no path set yet";
 
-    diag::OpenLogFile(kLogPath);
-    EXPECT_TRUE(diag::ReadPersistedLogTail(0).empty()) << "nothing asked for";
+    core::OpenLogFile(kLogPath);
+    EXPECT_TRUE(core::ReadPersistedLogTail(0).empty()) << "nothing asked for";
 
     fake::RemovePath(kLogPath);
-    EXPECT_TRUE(diag::ReadPersistedLogTail(40).empty()) << "missing file";
+    EXPECT_TRUE(core::ReadPersistedLogTail(40).empty()) << "missing file";
 
     fake::WriteFile(kLogPath, "");
-    EXPECT_TRUE(diag::ReadPersistedLogTail(40).empty()) << "empty file";
+    EXPECT_TRUE(core::ReadPersistedLogTail(40).empty()) << "empty file";
 
     fake::WriteFile(kLogPath, "\r\n\r\n\n\r\r\n");
-    EXPECT_TRUE(diag::ReadPersistedLogTail(40).empty()) << "only terminators";
+    EXPECT_TRUE(core::ReadPersistedLogTail(40).empty()) << "only terminators";
 }
 
 TEST_F(EventLogTest, TailSkipsBlankLinesAndKeepsAnUnterminatedLastLine) {
-    diag::OpenLogFile(kLogPath);
+    core::OpenLogFile(kLogPath);
     fake::WriteFile(kLogPath, "a\r\n\r\n\r\r\nb\n\nmid\rdle\r\nc");
-    EXPECT_EQ(diag::ReadPersistedLogTail(40), (std::vector<std::u16string>{u"a", u"b", u"mid\rdle", u"c"}));
-    EXPECT_EQ(diag::ReadPersistedLogTail(2), (std::vector<std::u16string>{u"mid\rdle", u"c"}));
-    EXPECT_EQ(diag::ReadPersistedLogTail(1), std::vector<std::u16string>{u"c"});
+    EXPECT_EQ(core::ReadPersistedLogTail(40), (std::vector<std::u16string>{u"a", u"b", u"mid\rdle", u"c"}));
+    EXPECT_EQ(core::ReadPersistedLogTail(2), (std::vector<std::u16string>{u"mid\rdle", u"c"}));
+    EXPECT_EQ(core::ReadPersistedLogTail(1), std::vector<std::u16string>{u"c"});
 }
 
 TEST_F(EventLogTest, TailReadsOnlyTheLast16KiB) {
-    diag::OpenLogFile(kLogPath);
+    core::OpenLogFile(kLogPath);
 
     // 64-byte lines: the last 16 KiB hold exactly the last 256 of them.
     fake::WriteFile(kLogPath, NumberedFile(1000, 62));
-    std::vector<std::u16string> tail = diag::ReadPersistedLogTail(300);
+    std::vector<std::u16string> tail = core::ReadPersistedLogTail(300);
     ASSERT_EQ(tail.size(), 256u);
     EXPECT_EQ(fake::ToUtf8(tail.front()), NumberedLine(744, 62));
     EXPECT_EQ(fake::ToUtf8(tail.back()), NumberedLine(999, 62));
 
     // 100-byte lines: the read starts 16 bytes into line 836, whose rest comes first.
     fake::WriteFile(kLogPath, NumberedFile(1000, 98));
-    tail = diag::ReadPersistedLogTail(1000);
+    tail = core::ReadPersistedLogTail(1000);
     ASSERT_EQ(tail.size(), 164u);
     EXPECT_EQ(fake::ToUtf8(tail[0]), NumberedLine(836, 98).substr(16));
     EXPECT_EQ(fake::ToUtf8(tail[1]), NumberedLine(837, 98));
     EXPECT_EQ(fake::ToUtf8(tail.back()), NumberedLine(999, 98));
 
-    tail = diag::ReadPersistedLogTail(40);
+    tail = core::ReadPersistedLogTail(40);
     ASSERT_EQ(tail.size(), 40u);
     EXPECT_EQ(fake::ToUtf8(tail.front()), NumberedLine(960, 98));
 }
 
 TEST_F(EventLogTest, TailThatStartsInsideACharacterBeginsWithOneReplacement) {
-    diag::OpenLogFile(kLogPath);
+    core::OpenLogFile(kLogPath);
     // 16,386 bytes: the last 16,384 begin with the second byte of the e-acute.
     fake::WriteFile(kLogPath, "A\xC3\xA9" + std::string(16381, 'x') + "\r\n");
-    const std::vector<std::u16string> tail = diag::ReadPersistedLogTail(40);
+    const std::vector<std::u16string> tail = core::ReadPersistedLogTail(40);
     ASSERT_EQ(tail.size(), 1u);
     EXPECT_EQ(tail[0], u"\uFFFD" + std::u16string(16381, u'x'));
 }
 
 TEST_F(EventLogTest, InvalidUtf8BecomesReplacementCharacters) {
-    diag::OpenLogFile(kLogPath);
+    core::OpenLogFile(kLogPath);
     fake::WriteFile(kLogPath, "ok\r\n\xFF\xFE bad \xC3\r\n\x80" "abc\r\n\xF0\x9F\x98");
-    EXPECT_EQ(diag::ReadPersistedLogTail(40),
+    EXPECT_EQ(core::ReadPersistedLogTail(40),
               (std::vector<std::u16string>{u"ok", u"\uFFFD\uFFFD bad \uFFFD", u"\uFFFDabc", u"\uFFFD"}));
 }
 
 TEST_F(EventLogTest, BinaryFileNeverBreaksTheTail) {
-    diag::OpenLogFile(kLogPath);
+    core::OpenLogFile(kLogPath);
     std::vector<std::uint8_t> junk(20000);
     std::uint32_t x = 2463534242u;
     for (std::uint8_t& b : junk) {
@@ -312,7 +312,7 @@ TEST_F(EventLogTest, BinaryFileNeverBreaksTheTail) {
         b = static_cast<std::uint8_t>(x);
     }
     fake::WriteFile(kLogPath, junk);
-    const std::vector<std::u16string> tail = diag::ReadPersistedLogTail(40);
+    const std::vector<std::u16string> tail = core::ReadPersistedLogTail(40);
     EXPECT_LE(tail.size(), 40u);
     for (const std::u16string& line : tail) {
         EXPECT_FALSE(line.empty());
@@ -327,41 +327,41 @@ TEST_F(EventLogTest, MessagesAreCutTo511Characters) {
         std::size_t kept;
     };
     const Case cases[] = {{510, 510}, {511, 511}, {512, 511}, {5000, 511}};
-    diag::OpenLogFile(kLogPath);
+    core::OpenLogFile(kLogPath);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.length);
         const std::u16string message(c.length, u'm');
-        diag::LogEvent(u"%s", message);
-        EXPECT_EQ(diag::SnapshotLog().back(), u"[12:00:00.000] " + std::u16string(c.kept, u'm'));
+        core::LogEvent(u"%s", message);
+        EXPECT_EQ(core::SnapshotLog().back(), u"[12:00:00.000] " + std::u16string(c.kept, u'm'));
     }
     // A format that only expands past the limit is cut the same way.
     const std::u16string half(300, u'h');
-    diag::LogEvent(u"%s|%s", half, half);
-    EXPECT_EQ(diag::SnapshotLog().back(), u"[12:00:00.000] " + half + u"|" + std::u16string(210, u'h'));
-    const std::vector<std::u16string> tail = diag::ReadPersistedLogTail(1);
+    core::LogEvent(u"%s|%s", half, half);
+    EXPECT_EQ(core::SnapshotLog().back(), u"[12:00:00.000] " + half + u"|" + std::u16string(210, u'h'));
+    const std::vector<std::u16string> tail = core::ReadPersistedLogTail(1);
     ASSERT_EQ(tail.size(), 1u);
-    EXPECT_EQ(tail[0], diag::SnapshotLog().back()) << "the file line is cut alike";
+    EXPECT_EQ(tail[0], core::SnapshotLog().back()) << "the file line is cut alike";
 }
 
 TEST_F(EventLogTest, CutThroughASurrogatePairStillWritesValidUtf8) {
-    diag::OpenLogFile(kLogPath);
-    diag::LogEvent(u"%s", std::u16string(510, u'a') + u"\U0001F600");
-    const std::u16string line = diag::SnapshotLog().back();
+    core::OpenLogFile(kLogPath);
+    core::LogEvent(u"%s", std::u16string(510, u'a') + u"\U0001F600");
+    const std::u16string line = core::SnapshotLog().back();
     EXPECT_EQ(line.size(), 15u + 511u);
     const std::string file = fake::ReadFile(kLogPath);
     EXPECT_EQ(file.substr(file.size() - 6), "a\xEF\xBF\xBD\r\n");
 }
 
 TEST_F(EventLogTest, LinesFromSeveralThreadsReachListAndFileWholeAndInTheSameOrder) {
-    diag::OpenLogFile(kLogPath);
+    core::OpenLogFile(kLogPath);
     std::vector<std::thread> threads;
     for (int t = 0; t < 4; ++t)
         threads.emplace_back([t] {
-            for (int i = 0; i < 100; ++i) diag::LogEvent(u"thread %d line %d %s", t, i, std::u16string(40, u'z'));
+            for (int i = 0; i < 100; ++i) core::LogEvent(u"thread %d line %d %s", t, i, std::u16string(40, u'z'));
         });
     for (std::thread& thread : threads) thread.join();
 
-    const std::vector<std::u16string> memory = diag::SnapshotLog();
+    const std::vector<std::u16string> memory = core::SnapshotLog();
     ASSERT_EQ(memory.size(), 400u);
     std::string expected = kMarkerLine;
     for (const std::u16string& line : memory) expected += fake::ToUtf8(line) + "\r\n";
@@ -383,7 +383,7 @@ TEST_F(EventLogTest, LogPathSitsBesideTheSettingsFile) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(fake::ToUtf8(c.settings));
-        EXPECT_EQ(diag::LogPathFromSettingsPath(c.settings), c.log);
+        EXPECT_EQ(core::LogPathFromSettingsPath(c.settings), c.log);
     }
 }
 

@@ -1,4 +1,4 @@
-#include "diag/format.h"
+#include "core/format.h"
 
 #include <gtest/gtest.h>
 
@@ -8,12 +8,12 @@
 #include <string>
 #include <vector>
 
-#include "diag/text.h"
+#include "core/text.h"
 #include "fake_os/fake_os.h"
 
 namespace {
 
-using diag::Format;
+using core::Format;
 
 TEST(FormatTest, ConversionsTheProgramUses) {
     const std::u16string wide = u"C:\\Program Files\\Duskveil\\Duskveil.exe";
@@ -142,7 +142,7 @@ TEST(Utf16ToUtf8Test, EncodesAndReplacesUnpairedSurrogates) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(diag::Utf16ToUtf8(c.text), c.bytes);
+        EXPECT_EQ(core::Utf16ToUtf8(c.text), c.bytes);
     }
 }
 
@@ -175,7 +175,7 @@ TEST(Utf8ToUtf16Test, DecodesAndReplacesEachBadSubpart) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(diag::Utf8ToUtf16(c.bytes), c.text);
+        EXPECT_EQ(core::Utf8ToUtf16(c.bytes), c.text);
     }
 }
 
@@ -190,8 +190,8 @@ TEST(Utf8ToUtf16Test, EveryScalarValueRoundTrips) {
             all.push_back(static_cast<char16_t>(0xDC00 + ((cp - 0x10000) & 0x3FF)));
         }
     }
-    const std::string bytes = diag::Utf16ToUtf8(all);
-    EXPECT_TRUE(diag::Utf8ToUtf16(bytes) == all);
+    const std::string bytes = core::Utf16ToUtf8(all);
+    EXPECT_TRUE(core::Utf8ToUtf16(bytes) == all);
     EXPECT_EQ(fake::ToUtf8(all), bytes) << "agrees with the simulated machine's converter";
 }
 
@@ -201,7 +201,7 @@ TEST(Utf8ToUtf16Test, EveryTwoByteSequenceDecodesWithoutSurprise) {
     for (int a = 0; a < 256; ++a) {
         for (int b = 0; b < 256; ++b) {
             const std::string bytes{static_cast<char>(a), static_cast<char>(b)};
-            const std::u16string text = diag::Utf8ToUtf16(bytes);
+            const std::u16string text = core::Utf8ToUtf16(bytes);
             ASSERT_GE(text.size(), 1u);
             ASSERT_LE(text.size(), 2u);
         }
@@ -239,8 +239,8 @@ TEST(EqualsIgnoreCaseTest, FoldsLettersOnly) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(fake::ToUtf8(c.a) + " vs " + fake::ToUtf8(c.b));
-        EXPECT_EQ(diag::EqualsIgnoreCase(c.a, c.b), c.equal);
-        EXPECT_EQ(diag::EqualsIgnoreCase(c.b, c.a), c.equal) << "symmetric";
+        EXPECT_EQ(core::EqualsIgnoreCase(c.a, c.b), c.equal);
+        EXPECT_EQ(core::EqualsIgnoreCase(c.b, c.a), c.equal) << "symmetric";
     }
 }
 

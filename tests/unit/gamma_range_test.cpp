@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "app/app_state.h"
-#include "app/messages.h"
-#include "app/product.h"
 #include "app_test_support.h"
+#include "core/app_state.h"
+#include "core/messages.h"
+#include "core/product.h"
 #include "fake_os/fake_colour.h"
 #include "fake_os/fake_os.h"
 #include "machine_test.h"
@@ -31,14 +31,14 @@ std::u16string FailureText() {
     return std::u16string(
                u"Windows did not allow the change. Duskveil will keep\nworking with mild settings only.\n\nNeed help? "
                u"Email ") +
-           app::kSupportEmail + u".";
+           core::kSupportEmail + u".";
 }
 
 class GammaRangeTest : public testsupport::MachineTest {
 protected:
     void TearDown() override {
         MachineTest::TearDown();
-        EXPECT_TRUE(app::State().eventLog.lines.empty()) << "nothing here writes to the log";
+        EXPECT_TRUE(core::State().eventLog.lines.empty()) << "nothing here writes to the log";
     }
 };
 
@@ -172,10 +172,10 @@ TEST_F(GammaRangeTest, FailureTextEndsWithTheSupportAddress) {
     color::RunGammaRangeFix();
     ASSERT_EQ(fake::MessageBoxes().size(), 1u);
     const std::u16string& text = fake::MessageBoxes().front().text;
-    const std::u16string tail = u"Need help? Email " + std::u16string(app::kSupportEmail) + u".";
+    const std::u16string tail = u"Need help? Email " + std::u16string(core::kSupportEmail) + u".";
     ASSERT_GE(text.size(), tail.size());
     EXPECT_EQ(text.substr(text.size() - tail.size()), tail);
-    EXPECT_FALSE(std::u16string_view(app::kSupportEmail).empty());
+    EXPECT_FALSE(std::u16string_view(core::kSupportEmail).empty());
 }
 
 // ---- the fix launched from the running program ----
@@ -192,7 +192,7 @@ protected:
 
 TEST_F(GammaFixLaunchTest, YesLaunchesThisExecutableElevatedAndPollsUntilTheValueAppears) {
     ASSERT_EQ(Run([] {
-                  app::AppState& s = app::State();
+                  core::AppState& s = core::State();
                   fake::QueueMessageBoxAnswer(os::IDYES);
                   color::StartGammaRangeFix();
                   ASSERT_EQ(fake::MessageBoxes().size(), 1u);
@@ -207,7 +207,7 @@ TEST_F(GammaFixLaunchTest, YesLaunchesThisExecutableElevatedAndPollsUntilTheValu
                   EXPECT_EQ(call.showCommand, os::SW_SHOWNORMAL);
                   EXPECT_EQ(call.owner, s.mainWindow);
                   EXPECT_EQ(s.gammaFixDeadline, os::GetTickCount64() + 120000);
-                  EXPECT_EQ(fake::TimerPeriod(app::TIMER_GAMMA_FIX_POLL), 2000u);
+                  EXPECT_EQ(fake::TimerPeriod(core::TIMER_GAMMA_FIX_POLL), 2000u);
                   EXPECT_TRUE(apptest::Logged(u"Gamma-range fix helper launched (elevation requested)"));
 
                   fake::Advance(4000);
@@ -216,7 +216,7 @@ TEST_F(GammaFixLaunchTest, YesLaunchesThisExecutableElevatedAndPollsUntilTheValu
                   fake::Advance(2000);
                   EXPECT_TRUE(s.gammaRangeExpanded);
                   EXPECT_EQ(s.gammaFixEpoch, os::GetUtcSecondsSince1970());
-                  EXPECT_FALSE(fake::IsTimerSet(app::TIMER_GAMMA_FIX_POLL));
+                  EXPECT_FALSE(fake::IsTimerSet(core::TIMER_GAMMA_FIX_POLL));
                   EXPECT_TRUE(apptest::Logged(u"Gamma-range expansion confirmed in registry - restart pending"));
                   EXPECT_NE(fake::ReadFile(apptest::kSettingsPath).find("GammaFixEpoch=" +
                                                                          std::to_string(s.gammaFixEpoch)),
@@ -233,7 +233,7 @@ TEST_F(GammaFixLaunchTest, YesLaunchesThisExecutableElevatedAndPollsUntilTheValu
 
 TEST_F(GammaFixLaunchTest, AFixConfirmedAndThenStillRefusedAfterARestartIsGivenUp) {
     ASSERT_EQ(Run([] {
-                  app::AppState& s = app::State();
+                  core::AppState& s = core::State();
                   s.useLegacyGamma = true;
                   s.rampRejected = true;
                   fake::QueueMessageBoxAnswer(os::IDYES);
@@ -267,8 +267,8 @@ TEST_F(GammaFixLaunchTest, NoOrADeclinedPromptLaunchesNothingMore) {
                   fake::QueueShellExecuteResult(5);
                   color::StartGammaRangeFix();
                   EXPECT_TRUE(apptest::Logged(u"Gamma-range fix helper failed to launch (rc=5)"));
-                  EXPECT_FALSE(fake::IsTimerSet(app::TIMER_GAMMA_FIX_POLL));
-                  EXPECT_EQ(app::State().gammaFixDeadline, 0u);
+                  EXPECT_FALSE(fake::IsTimerSet(core::TIMER_GAMMA_FIX_POLL));
+                  EXPECT_EQ(core::State().gammaFixDeadline, 0u);
               }),
               0);
 }
@@ -283,7 +283,7 @@ TEST_F(GammaFixLaunchTest, ACutExecutablePathIsNeverLaunched) {
                           Case{folder + std::u16string(260 - folder.size() - 4, u'x') + u".exe", false}}) {
         SCOPED_TRACE(c.path.size());
         fake::Reset();
-        app::ResetState();
+        core::ResetState();
         fake::SetExecutablePath(c.path);
         ASSERT_EQ(Run([&] {
                       fake::QueueMessageBoxAnswer(os::IDYES);
@@ -293,7 +293,7 @@ TEST_F(GammaFixLaunchTest, ACutExecutablePathIsNeverLaunched) {
                           EXPECT_EQ(fake::ShellExecuteCalls()[0].file, c.path);
                       } else {
                           EXPECT_TRUE(apptest::Logged(u"Gamma-range fix helper failed to launch (rc=0)"));
-                          EXPECT_FALSE(fake::IsTimerSet(app::TIMER_GAMMA_FIX_POLL));
+                          EXPECT_FALSE(fake::IsTimerSet(core::TIMER_GAMMA_FIX_POLL));
                       }
                   }),
                   0);
@@ -305,12 +305,12 @@ TEST_F(GammaFixLaunchTest, AHelperThatNeverConfirmsIsGivenUpAfter120Seconds) {
                   fake::QueueMessageBoxAnswer(os::IDYES);
                   color::StartGammaRangeFix();
                   fake::Advance(120000);
-                  EXPECT_TRUE(fake::IsTimerSet(app::TIMER_GAMMA_FIX_POLL)) << "not past the deadline yet";
+                  EXPECT_TRUE(fake::IsTimerSet(core::TIMER_GAMMA_FIX_POLL)) << "not past the deadline yet";
                   fake::Advance(2000);
-                  EXPECT_FALSE(fake::IsTimerSet(app::TIMER_GAMMA_FIX_POLL));
+                  EXPECT_FALSE(fake::IsTimerSet(core::TIMER_GAMMA_FIX_POLL));
                   EXPECT_TRUE(apptest::Logged(u"Gamma-range fix not confirmed (helper cancelled?)"));
-                  EXPECT_FALSE(app::State().gammaRangeExpanded);
-                  EXPECT_EQ(app::State().gammaFixEpoch, 0u);
+                  EXPECT_FALSE(core::State().gammaRangeExpanded);
+                  EXPECT_EQ(core::State().gammaFixEpoch, 0u);
               }),
               0);
 }
@@ -323,7 +323,7 @@ TEST_F(GammaFixLaunchTest, ALaunchWhileAPollRunsRestartsTheWait) {
                   fake::QueueMessageBoxAnswer(os::IDYES);
                   color::StartGammaRangeFix();
                   fake::Advance(100000);
-                  EXPECT_TRUE(fake::IsTimerSet(app::TIMER_GAMMA_FIX_POLL));
+                  EXPECT_TRUE(fake::IsTimerSet(core::TIMER_GAMMA_FIX_POLL));
               }),
               0);
 }
@@ -333,8 +333,8 @@ TEST_F(GammaFixLaunchTest, ALaunchWhileAPollRunsRestartsTheWait) {
 class GammaBannerTest : public testsupport::MachineTest {
 protected:
     static void Legacy(bool rejected) {
-        app::State().useLegacyGamma = true;
-        app::State().rampRejected = rejected;
+        core::State().useLegacyGamma = true;
+        core::State().rampRejected = rejected;
     }
 };
 
@@ -344,13 +344,13 @@ TEST_F(GammaBannerTest, ShownOnlyInLegacyModeWithTheLastRampRejected) {
     EXPECT_FALSE(color::GammaFixBannerActive());
     Legacy(true);
     EXPECT_TRUE(color::GammaFixBannerActive());
-    app::State().useLegacyGamma = false;
+    core::State().useLegacyGamma = false;
     EXPECT_FALSE(color::GammaFixBannerActive());
 }
 
 TEST_F(GammaBannerTest, AFixConfirmedBeforeTheLastStartIsExhaustedAndDemotedOnce) {
     Legacy(true);
-    app::AppState& s = app::State();
+    core::AppState& s = core::State();
     s.gammaRangeExpanded = true;
     // Booted 1000 s ago (tick 1'000'000 ms), so the machine started at utc - 1000.
     const std::uint64_t boot = os::GetUtcSecondsSince1970() - 1000;
@@ -369,12 +369,12 @@ TEST_F(GammaBannerTest, AFixConfirmedBeforeTheLastStartIsExhaustedAndDemotedOnce
 
 TEST_F(GammaBannerTest, AValueSetByOtherMeansNeverCountsAsExhausted) {
     Legacy(true);
-    app::State().gammaRangeExpanded = true;
-    app::State().gammaFixEpoch = 0;
+    core::State().gammaRangeExpanded = true;
+    core::State().gammaFixEpoch = 0;
     EXPECT_FALSE(color::GammaFixExhausted());
     EXPECT_TRUE(color::GammaFixBannerActive());
-    app::State().gammaRangeExpanded = false;
-    app::State().gammaFixEpoch = 5;
+    core::State().gammaRangeExpanded = false;
+    core::State().gammaFixEpoch = 5;
     EXPECT_FALSE(color::GammaFixExhausted());
 }
 

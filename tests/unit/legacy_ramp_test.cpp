@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "app/app_state.h"
 #include "colour_test_support.h"
+#include "core/app_state.h"
 #include "fake_os/fake_colour.h"
 #include "fake_os/fake_os.h"
 
@@ -20,7 +20,7 @@ class LegacyRampTest : public ColourTest {
 protected:
     void SetUp() override {
         ColourTest::SetUp();
-        app::State().useLegacyGamma = true;
+        core::State().useLegacyGamma = true;
     }
     static void Apply(double warmth, double brightness) {
         FilterOn(warmth, brightness);
@@ -45,7 +45,7 @@ TEST_F(LegacyRampTest, PureRedKeepsOnlyRedScaledByBrightness) {
         EXPECT_EQ(Blue(i), 0);
         EXPECT_EQ(Red(i), static_cast<std::uint16_t>((static_cast<double>(i) / 255.0) * 0.7 * 65535.0));
     }
-    EXPECT_EQ(app::State().rampsAccepted, 1);
+    EXPECT_EQ(core::State().rampsAccepted, 1);
 }
 
 TEST_F(LegacyRampTest, ReadBackIsComparedAtSampledEntriesWithinTolerance) {
@@ -63,20 +63,20 @@ TEST_F(LegacyRampTest, ReadBackIsComparedAtSampledEntriesWithinTolerance) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         fake::Reset();
-        app::ResetState();
-        app::State().useLegacyGamma = true;
+        core::ResetState();
+        core::State().useLegacyGamma = true;
         fake::DistortGammaReadBack(c.entry, c.delta);
         Apply(0.3, 0.8);
-        EXPECT_EQ(app::State().rampMismatchStreak, c.matches ? 0 : 1);
-        EXPECT_EQ(app::State().rampsAccepted, 1);
-        EXPECT_FALSE(app::State().rampRejected);
+        EXPECT_EQ(core::State().rampMismatchStreak, c.matches ? 0 : 1);
+        EXPECT_EQ(core::State().rampsAccepted, 1);
+        EXPECT_FALSE(core::State().rampRejected);
         CleanUp();
     }
 }
 
 TEST_F(LegacyRampTest, ThreeMismatchesInARowEndRejectedAndOnlyTheTransitionIsLogged) {
     fake::DistortGammaReadBack(64, 5000);
-    const app::AppState& s = app::State();
+    const core::AppState& s = core::State();
     Apply(0.5, 0.9);
     Apply(0.5, 0.9);
     EXPECT_EQ(s.rampsAccepted, 2);
@@ -94,19 +94,19 @@ TEST_F(LegacyRampTest, ThreeMismatchesInARowEndRejectedAndOnlyTheTransitionIsLog
 }
 
 TEST_F(LegacyRampTest, ARefusalThenASingleMismatchCountsAsAcceptedAgain) {
-    app::State().gammaRangeExpanded = true;
+    core::State().gammaRangeExpanded = true;
     fake::RefuseGammaRamps();
     const os::GammaRamp before = fake::ScreenGammaRamp();
     Apply(0.9, 0.4);
     EXPECT_EQ(fake::ScreenGammaRamp(), before) << "a refused ramp leaves the screen as it was";
-    EXPECT_TRUE(app::State().rampRejected);
+    EXPECT_TRUE(core::State().rampRejected);
     EXPECT_EQ(fake::GammaRampReads(), 0) << "nothing to read back after a refusal";
 
     fake::RefuseGammaRamps(false);
     fake::DistortGammaReadBack(0, 3000);
     Apply(0.8, 0.5);
-    EXPECT_FALSE(app::State().rampRejected);
-    EXPECT_EQ(app::State().rampMismatchStreak, 1);
+    EXPECT_FALSE(core::State().rampRejected);
+    EXPECT_EQ(core::State().rampMismatchStreak, 1);
     EXPECT_EQ(LoggedMessages(),
               (std::vector<std::u16string>{
                   u"Legacy ramp REJECTED (intensity=0.900 brightness=0.400) - Windows range limit (registry expanded - "
@@ -117,34 +117,34 @@ TEST_F(LegacyRampTest, ARefusalThenASingleMismatchCountsAsAcceptedAgain) {
 TEST_F(LegacyRampTest, NoScreenOrNoReadBackCountsAsAcceptedAndEndsTheStreak) {
     fake::DistortGammaReadBack(32, 9000);
     Apply(0.5, 0.5);
-    ASSERT_EQ(app::State().rampMismatchStreak, 1);
+    ASSERT_EQ(core::State().rampMismatchStreak, 1);
     fake::FailScreenDc();
     Apply(0.5, 0.5);
-    EXPECT_EQ(app::State().rampMismatchStreak, 0);
+    EXPECT_EQ(core::State().rampMismatchStreak, 0);
     fake::FailScreenDc(false);
     Apply(0.5, 0.5);
     fake::FailGammaReadBack();
     Apply(0.5, 0.5);
-    EXPECT_EQ(app::State().rampMismatchStreak, 0);
-    EXPECT_EQ(app::State().rampsAccepted, 4);
-    EXPECT_FALSE(app::State().rampRejected);
+    EXPECT_EQ(core::State().rampMismatchStreak, 0);
+    EXPECT_EQ(core::State().rampsAccepted, 4);
+    EXPECT_FALSE(core::State().rampRejected);
 }
 
 TEST_F(LegacyRampTest, WithTheFilterOffOnlyTheIdentityIsLoadedAndNothingCounted) {
     Apply(1.0, 0.3);
-    ASSERT_TRUE(app::State().cursorsTinted);
-    app::State().filter.enabled = false;
+    ASSERT_TRUE(core::State().cursorsTinted);
+    core::State().filter.enabled = false;
     color::ApplyLegacyRamp();
     EXPECT_EQ(fake::ScreenGammaRamp(), color::IdentityGammaRamp());
-    EXPECT_EQ(app::State().rampsAccepted, 1);
-    EXPECT_EQ(app::State().rampsRejected, 0);
-    EXPECT_FALSE(app::State().cursorsTinted);
+    EXPECT_EQ(core::State().rampsAccepted, 1);
+    EXPECT_EQ(core::State().rampsRejected, 0);
+    EXPECT_FALSE(core::State().cursorsTinted);
 }
 
 TEST_F(LegacyRampTest, CursorsAreTintedWhetherTheRampWasAcceptedOrRefused) {
     fake::RefuseGammaRamps();
     Apply(1.0, 0.5);
-    EXPECT_TRUE(app::State().cursorsTinted);
+    EXPECT_TRUE(core::State().cursorsTinted);
     EXPECT_TRUE(fake::ReplacedSystemCursor(32512).has_value());
 }
 
@@ -154,7 +154,7 @@ TEST_F(LegacyRampTest, RestoreWithoutAScreenDoesNothingButRestoreTheCursors) {
     const std::size_t sets = fake::GammaRampSets().size();
     color::RestoreIdentityRamp();
     EXPECT_EQ(fake::GammaRampSets().size(), sets);
-    EXPECT_FALSE(app::State().cursorsTinted);
+    EXPECT_FALSE(core::State().cursorsTinted);
 }
 
 TEST_F(LegacyRampTest, ReadBackCompareLooksAtSixteenEntriesPerChannel) {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "app/app_state.h"
+#include "core/app_state.h"
 #include "fake_os/fake_os.h"
 
 namespace testsupport {
@@ -14,7 +14,7 @@ namespace testsupport {
 // The messages of the in-memory log, without their "[hh:mm:ss.mmm] " stamps.
 inline std::vector<std::u16string> LoggedMessages() {
     std::vector<std::u16string> messages;
-    for (const std::u16string& line : app::State().eventLog.lines) {
+    for (const std::u16string& line : core::State().eventLog.lines) {
         const std::size_t close = line.find(u"] ");
         messages.push_back(close == std::u16string::npos ? line : line.substr(close + 2));
     }
@@ -25,7 +25,7 @@ class MachineTest : public ::testing::Test {
 protected:
     void SetUp() override {
         fake::Reset();
-        app::ResetState();
+        core::ResetState();
     }
     void TearDown() override { ExpectNothingLeaked(); }
 

@@ -6,12 +6,12 @@
 #include <string>
 #include <vector>
 
-#include "app/app_state.h"
-#include "app/messages.h"
 #include "app_test_support.h"
-#include "color/warmth_model.h"
 #include "color/legacy_ramp.h"
+#include "color/warmth_model.h"
 #include "colour_test_support.h"
+#include "core/app_state.h"
+#include "core/messages.h"
 #include "fake_os/fake_colour.h"
 #include "fake_os/fake_os.h"
 #include "os/win_constants.h"
@@ -30,7 +30,7 @@ class MagnificationTest : public ColourTest {};
 
 TEST_F(MagnificationTest, InitLoadsFromTheSystemFolderOnceAndShutdownUndoesEverything) {
     color::InitMagnification();
-    const app::AppState& s = app::State();
+    const core::AppState& s = core::State();
     ASSERT_TRUE(s.magInitialized);
     ASSERT_EQ(fake::LibraryLoadExCalls().size(), 1u);
     EXPECT_EQ(fake::LibraryLoadExCalls()[0].name, kMag);
@@ -53,10 +53,10 @@ TEST_F(MagnificationTest, InitLoadsFromTheSystemFolderOnceAndShutdownUndoesEvery
 }
 
 TEST_F(MagnificationTest, LegacyModeSkipsTheInitialisation) {
-    app::State().useLegacyGamma = true;
+    core::State().useLegacyGamma = true;
     color::InitMagnification();
     EXPECT_TRUE(fake::LibraryLoadExCalls().empty());
-    EXPECT_FALSE(app::State().magInitialized);
+    EXPECT_FALSE(core::State().magInitialized);
 }
 
 struct InitFailure {
@@ -87,13 +87,13 @@ TEST_F(MagnificationTest, EveryInitFailureShowsItsBoxUnloadsAndLeavesTheFilterIn
     for (const InitFailure& c : InitFailures()) {
         SCOPED_TRACE(c.name);
         fake::Reset();
-        app::ResetState();
+        core::ResetState();
         c.plant();
         // The box's modal loop runs the display-settle timer, which may start
         // the initialisation again; by then nothing may be left to free.
         bool reentered = false;
         fake::SetMessageBoxHook([&](const fake::MessageBoxCall&) {
-            EXPECT_FALSE(app::State().magModule) << "library still held while the box is open";
+            EXPECT_FALSE(core::State().magModule) << "library still held while the box is open";
             EXPECT_EQ(fake::LibraryLoadCount(kMag), 0);
             if (!reentered) {
                 reentered = true;
@@ -109,7 +109,7 @@ TEST_F(MagnificationTest, EveryInitFailureShowsItsBoxUnloadsAndLeavesTheFilterIn
             EXPECT_EQ(box.flags, c.icon);
             EXPECT_FALSE(box.owner);
         }
-        EXPECT_FALSE(app::State().magInitialized);
+        EXPECT_FALSE(core::State().magInitialized);
         EXPECT_FALSE(fake::IsLibraryLoaded(kMag));
 
         FilterOn(0.8, 0.5);
@@ -126,7 +126,7 @@ TEST_F(MagnificationTest, AFailedInitCanBeRetriedOnceTheLibraryWorks) {
     color::InitMagnification();
     fake::FailMagInitialize(0);
     color::InitMagnification();
-    EXPECT_TRUE(app::State().magInitialized);
+    EXPECT_TRUE(core::State().magInitialized);
     EXPECT_EQ(fake::LibraryLoadCount(kMag), 1);
 }
 
@@ -158,13 +158,13 @@ TEST_F(MagnificationTest, ASuccessTintsTheCursorsAndTurningOffRestoresBoth) {
     color::InitMagnification();
     FilterOn(0.5, 0.9);
     color::ApplyFilter();
-    EXPECT_TRUE(app::State().cursorsTinted);
+    EXPECT_TRUE(core::State().cursorsTinted);
     EXPECT_TRUE(fake::ReplacedSystemCursor(32512).has_value());
 
-    app::State().filter.enabled = false;
+    core::State().filter.enabled = false;
     color::ApplyFilter();
     EXPECT_TRUE(IsIdentity(fake::ScreenColorEffect()));
-    EXPECT_FALSE(app::State().cursorsTinted);
+    EXPECT_FALSE(core::State().cursorsTinted);
     EXPECT_FALSE(fake::ReplacedSystemCursor(32512).has_value());
     EXPECT_EQ(fake::ReloadSystemCursorsCalls(), 1);
 }
@@ -191,7 +191,7 @@ protected:
 
 TEST_F(ColorEffectRefusalTest, TwoError87InARowFallBackToLegacyRampsOnceWithOneNotice) {
     ASSERT_EQ(Run([] {
-                  app::AppState& s = app::State();
+                  core::AppState& s = core::State();
                   s.filter = {true, 0.6, 0.7};
                   Apply();  // accepted: a matrix is on the screen
                   ASSERT_TRUE(s.cursorsTinted);
@@ -215,8 +215,8 @@ TEST_F(ColorEffectRefusalTest, TwoError87InARowFallBackToLegacyRampsOnceWithOneN
                   ASSERT_FALSE(fake::GammaRampSets().empty());
                   EXPECT_EQ(fake::ScreenGammaRamp()[255], static_cast<std::uint16_t>(0.71 * 65535.0));
                   EXPECT_TRUE(s.cursorsTinted) << "the ramp tints the cursors";
-                  EXPECT_EQ(Posts(app::WM_APP_LEGACY_FALLBACK_NOTICE), 1);
-                  EXPECT_EQ(Posts(app::WM_APP_COLOR_EFFECT_ERROR), 0);
+                  EXPECT_EQ(Posts(core::WM_APP_LEGACY_FALLBACK_NOTICE), 1);
+                  EXPECT_EQ(Posts(core::WM_APP_COLOR_EFFECT_ERROR), 0);
                   fake::PumpMessages();
                   ASSERT_EQ(fake::MessageBoxes().size(), 1u);
                   EXPECT_EQ(fake::MessageBoxes()[0].flags, os::MB_ICONINFORMATION);
@@ -249,9 +249,9 @@ TEST_F(ColorEffectRefusalTest, ErrorSequencesCountResetAndReportAsTheyShould) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         fake::Reset();
-        app::ResetState();
+        core::ResetState();
         ASSERT_EQ(Run([&] {
-                      app::AppState& s = app::State();
+                      core::AppState& s = core::State();
                       s.autoFallbackBlocked = c.blocked;
                       s.legacyModeAutoSet = c.alreadyAutoSet;
                       s.filter = {true, 0.5, 0.8};
@@ -262,10 +262,10 @@ TEST_F(ColorEffectRefusalTest, ErrorSequencesCountResetAndReportAsTheyShould) {
                       }
                       EXPECT_EQ(s.useLegacyGamma, c.fallsBack);
                       EXPECT_EQ(s.colorEffectFailures, c.failures);
-                      EXPECT_EQ(Posts(app::WM_APP_LEGACY_FALLBACK_NOTICE), c.fallbackNotices);
+                      EXPECT_EQ(Posts(core::WM_APP_LEGACY_FALLBACK_NOTICE), c.fallbackNotices);
                       std::vector<std::uintptr_t> notices;
                       for (const auto& p : fake::OurPosts())
-                          if (p.message == app::WM_APP_COLOR_EFFECT_ERROR) notices.push_back(p.wParam);
+                          if (p.message == core::WM_APP_COLOR_EFFECT_ERROR) notices.push_back(p.wParam);
                       EXPECT_EQ(notices, c.errorNotices);
                   }),
                   0);
@@ -274,7 +274,7 @@ TEST_F(ColorEffectRefusalTest, ErrorSequencesCountResetAndReportAsTheyShould) {
 
 TEST_F(ColorEffectRefusalTest, ErrorCodeZeroIsReportedAsZero) {
     ASSERT_EQ(Run([] {
-                  app::State().filter = {true, 0.5, 0.8};
+                  core::State().filter = {true, 0.5, 0.8};
                   fake::RefuseColorEffects(0, 1);
                   Apply();
                   fake::PumpMessages();
@@ -294,7 +294,7 @@ TEST_F(MagnificationTest, ToggleTakesTheFilterOffTheOldBackendAndPutsItOnTheNew)
     const std::size_t effectsBefore = fake::ColorEffectCalls().size();
 
     color::ToggleLegacyMode();
-    const app::AppState& s = app::State();
+    const core::AppState& s = core::State();
     EXPECT_TRUE(s.useLegacyGamma);
     EXPECT_TRUE(IsIdentity(fake::ScreenColorEffect()));
     EXPECT_EQ(fake::ColorEffectCalls().size(), effectsBefore + 1) << "only the identity";
@@ -303,8 +303,8 @@ TEST_F(MagnificationTest, ToggleTakesTheFilterOffTheOldBackendAndPutsItOnTheNew)
     EXPECT_EQ(SavedSetting("UseLegacyGamma"), "1");
     EXPECT_EQ(SavedSetting("LegacyModeAutoSet"), "0");
 
-    app::State().legacyModeAutoSet = true;
-    app::State().colorEffectFailures = 1;
+    core::State().legacyModeAutoSet = true;
+    core::State().colorEffectFailures = 1;
     color::ToggleLegacyMode();
     EXPECT_FALSE(s.useLegacyGamma);
     EXPECT_FALSE(s.legacyModeAutoSet);
@@ -317,23 +317,23 @@ TEST_F(MagnificationTest, ToggleTakesTheFilterOffTheOldBackendAndPutsItOnTheNew)
 }
 
 TEST_F(MagnificationTest, LeavingLegacyModeStartsTheApiWhenTheRunBeganInLegacyMode) {
-    app::State().useLegacyGamma = true;
+    core::State().useLegacyGamma = true;
     color::InitMagnification();
     EXPECT_EQ(fake::MagInitializeCalls(), 0);
     color::ToggleLegacyMode();  // filter off: nothing applied, but the API comes up and the change is saved
-    EXPECT_TRUE(app::State().magInitialized);
+    EXPECT_TRUE(core::State().magInitialized);
     EXPECT_TRUE(fake::ColorEffectCalls().empty());
     EXPECT_EQ(SavedSetting("UseLegacyGamma"), "0");
 }
 
 TEST_F(MagnificationTest, RemoveFilterInLegacyModeLoadsTheIdentityRamp) {
-    app::State().useLegacyGamma = true;
+    core::State().useLegacyGamma = true;
     FilterOn(1.0, 0.5);
     color::ApplyFilter();
     ASSERT_NE(fake::ScreenGammaRamp(), color::IdentityGammaRamp());
     color::RemoveFilter();
     EXPECT_EQ(fake::ScreenGammaRamp(), color::IdentityGammaRamp());
-    EXPECT_FALSE(app::State().cursorsTinted);
+    EXPECT_FALSE(core::State().cursorsTinted);
 }
 
 }  // namespace

@@ -2,8 +2,8 @@
 // states that change them.
 #include <cmath>
 
-#include "paint_test_support.h"
 #include "brightness/pwm_safe_controller.h"
+#include "paint_test_support.h"
 #include "ui/main_panel.h"
 
 namespace {
@@ -24,8 +24,8 @@ constexpr os::ColorRef kAmber = os::Rgb(255, 210, 0);
 TEST_F(MainPanelTest, HeaderBandTitleAndGear) {
     Paint();
     EXPECT_EQ(Find(DrawKind::FillRect, {0, 0, 320, 56}).color, os::Rgb(25, 25, 25));
-    ExpectText(FindText(u"DUSKVEIL"), {22, 20, 180, 40}, kGrey102, app::State().fontTitle, os::DT_SINGLELINE);
-    ExpectText(FindText(u"\uE713"), {280, 17, 304, 41}, kGrey102, app::State().fontIcons, kCentred);
+    ExpectText(FindText(u"DUSKVEIL"), {22, 20, 180, 40}, kGrey102, core::State().fontTitle, os::DT_SINGLELINE);
+    ExpectText(FindText(u"\uE713"), {280, 17, 304, 41}, kGrey102, core::State().fontIcons, kCentred);
 }
 
 // One slider column, looked up by its centre.
@@ -58,7 +58,7 @@ TEST_F(MainPanelTest, SlidersInEveryState) {
                            51, 50, 49, 48, 47, 46, 46, 49, 51, 53, 55, 57, 59, 61};
     for (const SliderCase& k : cases) {
         SCOPED_TRACE(k.name);
-        app::AppState& s = app::State();
+        core::AppState& s = core::State();
         s.filter.enabled = k.enabled;
         (k.c == 80 ? s.filter.warmth : s.filter.brightness) = k.value;
         Paint();
@@ -122,7 +122,7 @@ TEST_F(MainPanelTest, SlidersInEveryState) {
 }
 
 TEST_F(MainPanelTest, ValueZeroLeavesTheFillEmptyAndPutsTheThumbAtTheBottom) {
-    app::State().filter.warmth = 0.0;
+    core::State().filter.warmth = 0.0;
     Paint();
     for (const fake::DrawCall& c : Calls(DrawKind::FillRect))
         EXPECT_FALSE(c.rect.left == 76 && c.rect.right == 84 && c.rect.bottom == 305) << "a warmth fill was drawn";
@@ -142,8 +142,8 @@ TEST_F(MainPanelTest, Readouts) {
         {0.3846153846153846, 0.0, u"4,000K", u"0%"},
     };
     for (const Case& k : cases) {
-        app::State().filter.warmth = k.warmth;
-        app::State().filter.brightness = k.brightness;
+        core::State().filter.warmth = k.warmth;
+        core::State().filter.brightness = k.brightness;
         Paint();
         const fake::DrawCall& kelvin = Find(DrawKind::Text, {38, 330, 122, 354});
         EXPECT_EQ(kelvin.text, k.kelvin) << k.warmth;
@@ -153,8 +153,8 @@ TEST_F(MainPanelTest, Readouts) {
 }
 
 TEST_F(MainPanelTest, ValuesOutsideTheirRangeKeepTheThumbOnItsTrack) {
-    app::State().filter.warmth = std::nan("");
-    app::State().filter.brightness = 1.5;
+    core::State().filter.warmth = std::nan("");
+    core::State().filter.brightness = 1.5;
     Paint();
     EXPECT_TRUE(Has(DrawKind::RoundRect, {54, 291, 106, 319}));  // NaN at the bottom
     EXPECT_TRUE(Has(DrawKind::RoundRect, {214, 93, 266, 121}));  // above 1 at the top
@@ -175,7 +175,7 @@ TEST_F(MainPanelTest, DividerAndLowerPanel) {
 // ---- the status strip ----
 
 void ShowBanner(bool expanded) {
-    app::AppState& s = app::State();
+    core::AppState& s = core::State();
     s.useLegacyGamma = true;
     s.rampRejected = true;
     s.gammaRangeExpanded = expanded;
@@ -184,12 +184,13 @@ void ShowBanner(bool expanded) {
 TEST_F(MainPanelTest, GammaBannerTakesTheStripEvenWithPwmSafeModeOn) {
     for (const bool expanded : {false, true}) {
         ShowBanner(expanded);
-        app::State().pwmSafe.modeOn = true;
-        app::State().pwmSafe.available = true;
+        core::State().pwmSafe.modeOn = true;
+        core::State().pwmSafe.available = true;
         Paint();
         const char16_t* want = expanded ? u"\u26A0 FIX APPLIED. RESTART YOUR COMPUTER"
                                         : u"\u26A0 COLORS BLOCKED BY WINDOWS. CLICK TO FIX";
-        ExpectText(FindText(want), {22, 385, 298, 405}, kRed, app::State().fontSmall, os::DT_CENTER | os::DT_SINGLELINE);
+        ExpectText(FindText(want), {22, 385, 298, 405}, kRed, core::State().fontSmall,
+                   os::DT_CENTER | os::DT_SINGLELINE);
         EXPECT_EQ(FindText(u"PWM-SAFE MODE"), nullptr);
         EXPECT_FALSE(Has(DrawKind::GradientFill, {24, 384, 296, 418}));
     }
@@ -197,11 +198,11 @@ TEST_F(MainPanelTest, GammaBannerTakesTheStripEvenWithPwmSafeModeOn) {
 
 TEST_F(MainPanelTest, AnExhaustedFixGivesTheStripBack) {
     ShowBanner(true);
-    app::State().gammaFixEpoch = 1;  // confirmed long before this boot
+    core::State().gammaFixEpoch = 1;  // confirmed long before this boot
     Paint();
     EXPECT_EQ(FindText(u"\u26A0 FIX APPLIED. RESTART YOUR COMPUTER"), nullptr);
     EXPECT_NE(FindText(u"\u26A0 FOR LOWEST FLICKER, KEEP DISPLAY BRIGHTNESS AT 100%"), nullptr);
-    EXPECT_TRUE(app::State().gammaFixDemoted);
+    EXPECT_TRUE(core::State().gammaFixDemoted);
 }
 
 TEST_F(MainPanelTest, FlickerHintIsAmberBelowNinetyPercent) {
@@ -210,13 +211,13 @@ TEST_F(MainPanelTest, FlickerHintIsAmberBelowNinetyPercent) {
         os::ColorRef color;
     } cases[] = {{0.89, kAmber}, {0.1, kAmber}, {0.9, os::Rgb(30, 30, 30)}, {1.0, os::Rgb(30, 30, 30)}};
     for (const auto& k : cases) {
-        app::State().filter.brightness = k.brightness;
+        core::State().filter.brightness = k.brightness;
         Paint();
         const fake::DrawCall* hint = FindText(u"\u26A0 FOR LOWEST FLICKER, KEEP DISPLAY BRIGHTNESS AT 100%");
         ASSERT_NE(hint, nullptr);
         EXPECT_EQ(hint->color, k.color) << k.brightness;
         EXPECT_TRUE(painttest::operator==(hint->rect, {22, 385, 298, 405}));
-        EXPECT_EQ(hint->font, app::State().fontSmall);
+        EXPECT_EQ(hint->font, core::State().fontSmall);
         EXPECT_EQ(hint->mode, os::DT_CENTER | os::DT_SINGLELINE);
         EXPECT_EQ(FindText(u"PWM-SAFE MODE"), nullptr);
     }
@@ -244,7 +245,7 @@ TEST_F(MainPanelTest, PwmSafeRowInEveryControllerState) {
     };
     for (const RowCase& k : cases) {
         SCOPED_TRACE(k.name);
-        app::PwmSafeController& c = app::State().pwmSafe;
+        core::PwmSafeController& c = core::State().pwmSafe;
         c.modeOn = k.modeOn;
         c.available = k.available;
         c.locked = k.locked;
@@ -267,17 +268,17 @@ TEST_F(MainPanelTest, PwmSafeRowInEveryControllerState) {
         const fake::DrawCall& title = Find(DrawKind::Text, {36, 387, 226, 402});
         EXPECT_EQ(title.text, u"PWM-SAFE MODE");
         EXPECT_EQ(title.color, kWhite);
-        EXPECT_EQ(title.font, app::State().fontRow);
+        EXPECT_EQ(title.font, core::State().fontRow);
         EXPECT_EQ(title.mode, kLeftMiddle);
         const fake::DrawCall& status = Find(DrawKind::Text, {36, 400, 226, 414});
         EXPECT_EQ(status.text, brightness::LockStatusLabel());
         EXPECT_EQ(status.color, k.status);
-        EXPECT_EQ(status.font, app::State().fontSmall);
+        EXPECT_EQ(status.font, core::State().fontSmall);
         EXPECT_EQ(status.mode, kLeftMiddle);
         const fake::DrawCall& value = Find(DrawKind::Text, {234, 384, 284, 418});
         EXPECT_EQ(value.text, k.modeOn ? u"ON" : u"OFF");
         EXPECT_EQ(value.color, k.modeOn ? kWhite : kGrey102);
-        EXPECT_EQ(value.font, app::State().fontRow);
+        EXPECT_EQ(value.font, core::State().fontRow);
         EXPECT_EQ(value.mode, kRightMiddle);
         EXPECT_EQ(FindText(u"\u26A0 FOR LOWEST FLICKER, KEEP DISPLAY BRIGHTNESS AT 100%"), nullptr);
     }
@@ -302,8 +303,8 @@ TEST_F(MainPanelTest, PresetsLightByWarmthAlone) {
     } buttons[] = {{{30, 429, 110, 465}, u"DAY"}, {{120, 429, 200, 465}, u"EVENING"}, {{210, 429, 290, 465}, u"NIGHT"}};
     for (const Case& k : cases) {
         SCOPED_TRACE(k.warmth);
-        app::State().filter.warmth = k.warmth;
-        app::State().filter.brightness = k.brightness;
+        core::State().filter.warmth = k.warmth;
+        core::State().filter.brightness = k.brightness;
         Paint();
         const bool active[3] = {k.day, k.evening, k.night};
         for (int i = 0; i < 3; ++i) {
@@ -321,7 +322,7 @@ TEST_F(MainPanelTest, PresetsLightByWarmthAlone) {
             const fake::DrawCall& border = Find(DrawKind::RoundRect, r);
             EXPECT_EQ(border.cornerWidth, 20);
             EXPECT_EQ(border.pen.color, a ? os::Rgb(110, 110, 110) : os::Rgb(55, 55, 55));
-            ExpectText(FindText(buttons[i].caption), r, a ? kWhite : kGrey102, app::State().fontPreset, kCentred);
+            ExpectText(FindText(buttons[i].caption), r, a ? kWhite : kGrey102, core::State().fontPreset, kCentred);
         }
     }
 }
@@ -330,7 +331,7 @@ TEST_F(MainPanelTest, VeilButtonOnAndOff) {
     fake::SetTextUnitsPerCharacter(9);  // "VEIL" measures 36
     for (const bool on : {false, true}) {
         SCOPED_TRACE(on);
-        app::State().filter.enabled = on;
+        core::State().filter.enabled = on;
         Paint();
         const fake::DrawCall& glow = Find(DrawKind::RoundRect, {23, 478, 297, 528});
         EXPECT_EQ(glow.cornerWidth, 22);
@@ -347,15 +348,15 @@ TEST_F(MainPanelTest, VeilButtonOnAndOff) {
         const auto icons = Calls(DrawKind::Icon);
         ASSERT_EQ(icons.size(), 1u);
         EXPECT_TRUE(painttest::operator==(icons[0].rect, {127, 492, 149, 514}));
-        EXPECT_EQ(icons[0].icon, app::State().veilIcon);
+        EXPECT_EQ(icons[0].icon, core::State().veilIcon);
         EXPECT_EQ(icons[0].mode, os::DI_NORMAL);
-        ExpectText(FindText(u"VEIL"), {157, 479, 199, 527}, kWhite, app::State().fontVeil, kLeftMiddle);
+        ExpectText(FindText(u"VEIL"), {157, 479, 199, 527}, kWhite, core::State().fontVeil, kLeftMiddle);
     }
 }
 
 TEST_F(MainPanelTest, WithoutItsIconVeilIsCentredAlone) {
-    os::DestroyIcon(app::State().veilIcon);
-    app::State().veilIcon = {};
+    os::DestroyIcon(core::State().veilIcon);
+    core::State().veilIcon = {};
     fake::SetTextUnitsPerCharacter(9);
     Paint();
     EXPECT_TRUE(Calls(DrawKind::Icon).empty());
@@ -377,11 +378,11 @@ TEST_F(MainPanelTest, AnOddGapIsTruncatedAndAFailedMeasureCountsAsZeroWidth) {
 // ---- missing fonts ----
 
 TEST_F(MainPanelTest, MissingFontsFallBackWhereTheyHaveAFallback) {
-    DropFont(&app::AppState::fontSliderLabel);
-    DropFont(&app::AppState::fontPreset);
-    DropFont(&app::AppState::fontIcons);
+    DropFont(&core::AppState::fontSliderLabel);
+    DropFont(&core::AppState::fontPreset);
+    DropFont(&core::AppState::fontIcons);
     Paint();
-    const app::AppState& s = app::State();
+    const core::AppState& s = core::State();
     EXPECT_EQ(FindText(u"WARMTH")->font, s.fontSmall);
     EXPECT_EQ(FindText(u"BRIGHTNESS")->font, s.fontSmall);
     EXPECT_EQ(FindText(u"DAY")->font, s.fontRow);
@@ -390,20 +391,20 @@ TEST_F(MainPanelTest, MissingFontsFallBackWhereTheyHaveAFallback) {
 }
 
 TEST_F(MainPanelTest, MissingFontsWithoutAFallbackDrawInTheDefaultFont) {
-    DropFont(&app::AppState::fontTitle);
-    DropFont(&app::AppState::fontVeil);
-    DropFont(&app::AppState::fontMono);
+    DropFont(&core::AppState::fontTitle);
+    DropFont(&core::AppState::fontVeil);
+    DropFont(&core::AppState::fontMono);
     Paint();
     EXPECT_FALSE(FindText(u"DUSKVEIL")->font);
     EXPECT_FALSE(FindText(u"VEIL")->font);
     EXPECT_FALSE(Find(DrawKind::Text, {38, 330, 122, 354}).font);
-    EXPECT_EQ(FindText(u"WARMTH")->font, app::State().fontSliderLabel) << "the others keep theirs";
+    EXPECT_EQ(FindText(u"WARMTH")->font, core::State().fontSliderLabel) << "the others keep theirs";
 }
 
 TEST_F(MainPanelTest, NoFontsAtAllStillPaintsEveryText) {
-    for (auto slot : {&app::AppState::fontTitle, &app::AppState::fontSliderLabel, &app::AppState::fontSmall,
-                      &app::AppState::fontMono, &app::AppState::fontRow, &app::AppState::fontPreset,
-                      &app::AppState::fontVeil, &app::AppState::fontIcons})
+    for (auto slot : {&core::AppState::fontTitle, &core::AppState::fontSliderLabel, &core::AppState::fontSmall,
+                      &core::AppState::fontMono, &core::AppState::fontRow, &core::AppState::fontPreset,
+                      &core::AppState::fontVeil, &core::AppState::fontIcons})
         DropFont(slot);
     Paint();
     const auto texts = Calls(DrawKind::Text);

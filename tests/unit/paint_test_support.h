@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "app/app_state.h"
-#include "app/product.h"
 #include "app/startup.h"
 #include "app/window_proc.h"
+#include "core/app_state.h"
+#include "core/product.h"
 #include "fake_os/fake_draw.h"
 #include "fake_os/fake_os.h"
 #include "machine_test.h"
@@ -33,15 +33,15 @@ class PaintTest : public testsupport::MachineTest {
 protected:
     void SetUp() override {
         MachineTest::SetUp();
-        app::AppState& s = app::State();
+        core::AppState& s = core::State();
         s.instance = fake::InstanceHandle();
         os::WindowClassSpec wc;
         wc.instance = s.instance;
-        wc.className = app::kWindowClassName;
+        wc.className = core::kWindowClassName;
         ASSERT_NE(os::RegisterClass(wc), 0);
         os::WindowSpec ws;
-        ws.className = app::kWindowClassName;
-        ws.title = app::kProductName;
+        ws.className = core::kWindowClassName;
+        ws.title = core::kProductName;
         ws.style = os::WS_POPUP;
         ws.width = 320;
         ws.height = 540;
@@ -63,33 +63,33 @@ protected:
     // The eight slots with the program's faces and heights.
     static void CreateFonts() {
         struct Slot {
-            os::FontHandle app::AppState::*slot;
+            os::FontHandle core::AppState::*slot;
             const char16_t* face;
             std::int32_t height;
         };
         const Slot slots[] = {
-            {&app::AppState::fontTitle, u"Segoe UI", 14},       {&app::AppState::fontSliderLabel, u"Segoe UI", 17},
-            {&app::AppState::fontSmall, u"Segoe UI", 12},       {&app::AppState::fontMono, u"Consolas", 12},
-            {&app::AppState::fontRow, u"Segoe UI", 13},         {&app::AppState::fontPreset, u"Segoe UI", 12},
-            {&app::AppState::fontVeil, u"Segoe UI", 18},        {&app::AppState::fontIcons, u"Segoe MDL2 Assets", 18},
+            {&core::AppState::fontTitle, u"Segoe UI", 14},       {&core::AppState::fontSliderLabel, u"Segoe UI", 17},
+            {&core::AppState::fontSmall, u"Segoe UI", 12},       {&core::AppState::fontMono, u"Consolas", 12},
+            {&core::AppState::fontRow, u"Segoe UI", 13},         {&core::AppState::fontPreset, u"Segoe UI", 12},
+            {&core::AppState::fontVeil, u"Segoe UI", 18},        {&core::AppState::fontIcons, u"Segoe MDL2 Assets", 18},
         };
         for (const Slot& f : slots) {
             os::FontSpec spec;
             spec.height = f.height;
             spec.face = f.face;
-            app::State().*(f.slot) = os::CreateFont(spec);
+            core::State().*(f.slot) = os::CreateFont(spec);
         }
     }
 
     // A slot whose creation failed at start-up.
-    static void DropFont(os::FontHandle app::AppState::*slot) {
-        os::FontHandle& font = app::State().*slot;
+    static void DropFont(os::FontHandle core::AppState::*slot) {
+        os::FontHandle& font = core::State().*slot;
         os::DeleteObject(font);
         font = {};
     }
 
     void SetDpi(std::uint32_t dpi) {
-        app::State().dpi = dpi;
+        core::State().dpi = dpi;
         const std::uint32_t effective = dpi == 0 ? 96 : dpi;
         fake::SetClientSize(window_, static_cast<std::int32_t>(320 * effective / 96),
                             static_cast<std::int32_t>(540 * effective / 96));

@@ -67,7 +67,7 @@ TEST_F(PanelPaintTest, PaintsTheCurrentPage) {
     Paint();
     EXPECT_NE(FindText(u"DUSKVEIL"), nullptr);
     EXPECT_EQ(FindText(u"SETTINGS"), nullptr);
-    app::State().panelPage = app::PanelPage::SettingsPage;
+    core::State().panelPage = core::PanelPage::SettingsPage;
     Paint();
     EXPECT_NE(FindText(u"SETTINGS"), nullptr);
     EXPECT_EQ(FindText(u"DUSKVEIL"), nullptr);
@@ -119,8 +119,8 @@ TEST_F(PanelPaintTest, EraseBackgroundIsAnsweredWithoutDrawing) {
 }
 
 TEST_F(PanelPaintTest, EveryTextHasATransparentBackground) {
-    for (const app::PanelPage page : {app::PanelPage::MainPage, app::PanelPage::SettingsPage}) {
-        app::State().panelPage = page;
+    for (const core::PanelPage page : {core::PanelPage::MainPage, core::PanelPage::SettingsPage}) {
+        core::State().panelPage = page;
         Paint();
         const auto texts = Calls(DrawKind::Text);
         ASSERT_FALSE(texts.empty());
@@ -130,11 +130,11 @@ TEST_F(PanelPaintTest, EveryTextHasATransparentBackground) {
 
 TEST_F(PanelPaintTest, ManyPaintsHoldNoObjects) {
     // Paint() checks after each that no DC, bitmap, pen, brush or region is left.
-    app::State().filter.enabled = true;
-    app::State().pwmSafe.modeOn = true;
+    core::State().filter.enabled = true;
+    core::State().pwmSafe.modeOn = true;
     for (int i = 0; i < 20; ++i) {
-        app::State().filter.warmth = i / 19.0;
-        app::State().panelPage = i % 2 ? app::PanelPage::SettingsPage : app::PanelPage::MainPage;
+        core::State().filter.warmth = i / 19.0;
+        core::State().panelPage = i % 2 ? core::PanelPage::SettingsPage : core::PanelPage::MainPage;
         Paint();
     }
     EXPECT_EQ(fake::PaintCount(), 20u);

@@ -4,26 +4,26 @@
 #include <array>
 #include <string>
 
-#include "app/app_state.h"
-#include "app/messages.h"
 #include "app/window_proc.h"
 #include "app_test_support.h"
+#include "color/warmth_model.h"
+#include "core/app_state.h"
+#include "core/messages.h"
 #include "fake_os/fake_colour.h"
 #include "fake_os/fake_diagnostics.h"
 #include "fake_os/fake_os.h"
 #include "fake_os/fake_popup.h"
 #include "os/system.h"
 #include "os/win_constants.h"
-#include "color/warmth_model.h"
 #include "persist/autostart.h"
 #include "ui/pointer_input.h"
 
 namespace {
 
 using apptest::AppTest;
-using app::PanelElement;
+using core::PanelElement;
 
-os::WindowHandle Main() { return app::State().mainWindow; }
+os::WindowHandle Main() { return core::State().mainWindow; }
 
 std::intptr_t Pointer(std::int32_t x, std::int32_t y) {
     return static_cast<std::intptr_t>((static_cast<std::uint32_t>(y & 0xFFFF) << 16) |
@@ -75,7 +75,7 @@ void ExpectHits(const std::vector<HitCase>& cases) {
 }
 
 TEST_F(PointerTest, HitTestFindsEachElementOfTheMainPageAndNothingBetweenThem) {
-    app::ResetState();
+    core::ResetState();
     ExpectHits({
         {54, 107, PanelElement::WarmthSlider},   {105, 304, PanelElement::WarmthSlider},
         {106, 200, PanelElement::None},          {53, 200, PanelElement::None},
@@ -90,16 +90,16 @@ TEST_F(PointerTest, HitTestFindsEachElementOfTheMainPageAndNothingBetweenThem) {
         {260, 30, PanelElement::None},   {-5, -5, PanelElement::None},
         {400, 700, PanelElement::None},
     });
-    app::State().pwmSafe.available = true;
+    core::State().pwmSafe.available = true;
     ExpectHits({{24, 384, PanelElement::PwmSafeRow}, {295, 417, PanelElement::PwmSafeRow}, {23, 400, PanelElement::None}});
-    app::State().pwmSafe.available = false;
-    app::State().pwmSafe.modeOn = true;
+    core::State().pwmSafe.available = false;
+    core::State().pwmSafe.modeOn = true;
     ExpectHits({{100, 400, PanelElement::PwmSafeRow}});
 }
 
 TEST_F(PointerTest, WhileTheBannerShowsTheStripAbove410IsTheBannerAndBelowItNothing) {
-    app::ResetState();
-    app::AppState& s = app::State();
+    core::ResetState();
+    core::AppState& s = core::State();
     s.pwmSafe.modeOn = true;
     s.useLegacyGamma = true;
     s.rampRejected = true;
@@ -113,9 +113,9 @@ TEST_F(PointerTest, WhileTheBannerShowsTheStripAbove410IsTheBannerAndBelowItNoth
 }
 
 TEST_F(PointerTest, HitTestOnTheSettingsPageSeesOnlyItsOwnElements) {
-    app::ResetState();
-    app::State().panelPage = app::PanelPage::SettingsPage;
-    app::State().pwmSafe.available = true;
+    core::ResetState();
+    core::State().panelPage = core::PanelPage::SettingsPage;
+    core::State().pwmSafe.available = true;
     ExpectHits({
         {252, 18, PanelElement::CloseButton},      {299, 41, PanelElement::CloseButton},
         {280, 17, PanelElement::None},             {24, 132, PanelElement::LaunchAtStartupRow},
@@ -130,13 +130,13 @@ TEST_F(PointerTest, HitTestOnTheSettingsPageSeesOnlyItsOwnElements) {
 TEST_F(PointerTest, AtOneAndAHalfTimesTheDpiDevicePointsAreTestedInUnits) {
     fake::SetWindowDpi(144);
     ASSERT_EQ(Run([] {
-                  ASSERT_EQ(app::State().dpi, 144u);
+                  ASSERT_EQ(core::State().dpi, 144u);
                   Press(150, 300);  // (100, 200) in units: the warmth slider
-                  EXPECT_EQ(app::State().dragElement, PanelElement::WarmthSlider);
-                  EXPECT_EQ(app::State().dragStartY, 200);
+                  EXPECT_EQ(core::State().dragElement, PanelElement::WarmthSlider);
+                  EXPECT_EQ(core::State().dragStartY, 200);
                   // 99 units up at this scale is 148.5 pixels: 149 rounds to 99.
                   Move(150, 300 - 149);
-                  EXPECT_DOUBLE_EQ(app::State().filter.warmth, 0.385 + 99 / 198.0);
+                  EXPECT_DOUBLE_EQ(core::State().filter.warmth, 0.385 + 99 / 198.0);
                   Release(150, 151);
               }),
               0);
@@ -144,7 +144,7 @@ TEST_F(PointerTest, AtOneAndAHalfTimesTheDpiDevicePointsAreTestedInUnits) {
 
 TEST_F(PointerTest, WarmthFollowsThePointersTravelAndPinsAtTheEnds) {
     ASSERT_EQ(Run([] {
-                  app::AppState& s = app::State();
+                  core::AppState& s = core::State();
                   ASSERT_DOUBLE_EQ(s.filter.warmth, 0.385);
                   Press(80, 200);
                   EXPECT_EQ(s.dragElement, PanelElement::WarmthSlider);
@@ -165,12 +165,12 @@ TEST_F(PointerTest, WarmthFollowsThePointersTravelAndPinsAtTheEnds) {
                   EXPECT_DOUBLE_EQ(s.filter.warmth, 120 / 198.0 + 0.385);
                   Move(80, 32000);
                   EXPECT_DOUBLE_EQ(s.filter.warmth, 0.0);
-                  EXPECT_FALSE(fake::IsTimerSet(app::TIMER_SAVE)) << "nothing is written during the drag";
+                  EXPECT_FALSE(fake::IsTimerSet(core::TIMER_SAVE)) << "nothing is written during the drag";
                   Move(80, 200);
                   Release(80, 200);
                   EXPECT_EQ(s.dragElement, PanelElement::None);
                   EXPECT_EQ(fake::Capture(), os::WindowHandle{});
-                  EXPECT_EQ(fake::TimerPeriod(app::TIMER_SAVE), 500u);
+                  EXPECT_EQ(fake::TimerPeriod(core::TIMER_SAVE), 500u);
                   fake::Advance(500);
                   EXPECT_TRUE(IniHas("Intensity=385"));
               }),
@@ -186,17 +186,17 @@ TEST_F(PointerTest, BrightnessDragStopsAtTheFloorOrAtBlackWithExtremeDim) {
     for (const FloorCase c : {FloorCase{false, 0.1}, FloorCase{true, 0.0}}) {
         SCOPED_TRACE(c.extremeDim);
         fake::Reset();
-        app::ResetState();
+        core::ResetState();
         ASSERT_EQ(Run([&] {
-                      app::State().allowExtremeDim = c.extremeDim;
+                      core::State().allowExtremeDim = c.extremeDim;
                       Press(240, 150);
-                      EXPECT_EQ(app::State().dragElement, PanelElement::BrightnessSlider);
+                      EXPECT_EQ(core::State().dragElement, PanelElement::BrightnessSlider);
                       Move(240, 150 + 99);
-                      EXPECT_DOUBLE_EQ(app::State().filter.brightness, 0.5);
+                      EXPECT_DOUBLE_EQ(core::State().filter.brightness, 0.5);
                       Move(240, 30000);
-                      EXPECT_DOUBLE_EQ(app::State().filter.brightness, c.floor);
+                      EXPECT_DOUBLE_EQ(core::State().filter.brightness, c.floor);
                       Move(240, -30000);
-                      EXPECT_DOUBLE_EQ(app::State().filter.brightness, 1.0);
+                      EXPECT_DOUBLE_EQ(core::State().filter.brightness, 1.0);
                       Release(240, 0);
                   }),
                   0);
@@ -207,15 +207,15 @@ TEST_F(PointerTest, PressAndReleaseWithoutMovingChangesNothingButRestartsTheSave
     ASSERT_EQ(Run([] {
                   const int invalidations = fake::Invalidations(Main());
                   Click(80, 200);
-                  EXPECT_DOUBLE_EQ(app::State().filter.warmth, 0.385);
+                  EXPECT_DOUBLE_EQ(core::State().filter.warmth, 0.385);
                   EXPECT_EQ(fake::Invalidations(Main()), invalidations);
-                  EXPECT_EQ(fake::TimerPeriod(app::TIMER_SAVE), 500u);
+                  EXPECT_EQ(fake::TimerPeriod(core::TIMER_SAVE), 500u);
                   // Moves and releases without a drag do nothing at all.
                   fake::Advance(500);
                   Move(80, 100);
                   Release(80, 100);
-                  EXPECT_DOUBLE_EQ(app::State().filter.warmth, 0.385);
-                  EXPECT_FALSE(fake::IsTimerSet(app::TIMER_SAVE));
+                  EXPECT_DOUBLE_EQ(core::State().filter.warmth, 0.385);
+                  EXPECT_FALSE(fake::IsTimerSet(core::TIMER_SAVE));
                   EXPECT_EQ(fake::ReleaseCaptureCalls(), 1);
               }),
               0);
@@ -228,16 +228,16 @@ TEST_F(PointerTest, LosingTheCaptureMidDragSavesTheDraggedValue) {
                   Press(80, 200);
                   Move(80, 101);
                   fake::StealCapture();
-                  EXPECT_EQ(app::State().dragElement, PanelElement::None);
-                  EXPECT_DOUBLE_EQ(app::State().filter.warmth, 0.885);
-                  EXPECT_EQ(fake::TimerPeriod(app::TIMER_SAVE), 500u);
+                  EXPECT_EQ(core::State().dragElement, PanelElement::None);
+                  EXPECT_DOUBLE_EQ(core::State().filter.warmth, 0.885);
+                  EXPECT_EQ(fake::TimerPeriod(core::TIMER_SAVE), 500u);
                   fake::Advance(500);
                   EXPECT_TRUE(IniHas("Intensity=885"));
                   // Later moves no longer drag, and a capture change outside a drag saves nothing.
                   Move(80, 0);
-                  EXPECT_DOUBLE_EQ(app::State().filter.warmth, 0.885);
+                  EXPECT_DOUBLE_EQ(core::State().filter.warmth, 0.885);
                   Send(os::WM_CAPTURECHANGED);
-                  EXPECT_FALSE(fake::IsTimerSet(app::TIMER_SAVE));
+                  EXPECT_FALSE(fake::IsTimerSet(core::TIMER_SAVE));
               }),
               0);
 }
@@ -245,15 +245,15 @@ TEST_F(PointerTest, LosingTheCaptureMidDragSavesTheDraggedValue) {
 TEST_F(PointerTest, VeilTogglesOnEachPressAndSavesLater) {
     ASSERT_EQ(Run([] {
                   Press(160, 500);
-                  EXPECT_TRUE(app::State().filter.enabled);
+                  EXPECT_TRUE(core::State().filter.enabled);
                   EXPECT_EQ(fake::TrayIcon()->tip, u"Duskveil - ON (3998K, 100%)");
                   Release(160, 500);
                   // A double click arrives as two presses: off and on again.
                   Press(160, 500);
                   EXPECT_EQ(fake::TrayIcon()->tip, u"Duskveil - OFF");
                   Press(160, 500);
-                  EXPECT_TRUE(app::State().filter.enabled);
-                  EXPECT_EQ(fake::TimerPeriod(app::TIMER_SAVE), 500u);
+                  EXPECT_TRUE(core::State().filter.enabled);
+                  EXPECT_EQ(fake::TimerPeriod(core::TIMER_SAVE), 500u);
                   EXPECT_FALSE(fake::FileExists(apptest::kSettingsPath));
                   fake::Advance(500);
                   EXPECT_TRUE(fake::FileExists(apptest::kSettingsPath));
@@ -277,11 +277,11 @@ TEST_F(PointerTest, PresetsSetBothValuesAndSwitchTheFilterOn) {
     ASSERT_EQ(Run([&] {
                   for (const PresetCase& c : cases) {
                       SCOPED_TRACE(c.intensity);
-                      app::State().filter.enabled = false;
+                      core::State().filter.enabled = false;
                       Click(c.x, 447);
-                      EXPECT_TRUE(app::State().filter.enabled);
-                      EXPECT_DOUBLE_EQ(app::State().filter.warmth, c.warmth);
-                      EXPECT_DOUBLE_EQ(app::State().filter.brightness, c.brightness);
+                      EXPECT_TRUE(core::State().filter.enabled);
+                      EXPECT_DOUBLE_EQ(core::State().filter.warmth, c.warmth);
+                      EXPECT_DOUBLE_EQ(core::State().filter.brightness, c.brightness);
                       EXPECT_EQ(fake::TrayIcon()->tip, c.tip);
                       fake::Advance(500);
                       EXPECT_TRUE(IniHas(c.intensity));
@@ -292,23 +292,23 @@ TEST_F(PointerTest, PresetsSetBothValuesAndSwitchTheFilterOn) {
 
 TEST_F(PointerTest, GearAndCloseSwitchPagesAndClicksBetweenElementsDoNothing) {
     ASSERT_EQ(Run([] {
-                  app::AppState& s = app::State();
+                  core::AppState& s = core::State();
                   int invalidations = fake::Invalidations(Main());
                   for (const auto& [x, y] : {std::pair{115, 440}, std::pair{160, 200}, std::pair{100, 400},
                                              std::pair{10, 10}, std::pair{319, 539}}) {
                       Click(x, y);
                   }
                   EXPECT_EQ(fake::Invalidations(Main()), invalidations);
-                  EXPECT_FALSE(fake::IsTimerSet(app::TIMER_SAVE));
+                  EXPECT_FALSE(fake::IsTimerSet(core::TIMER_SAVE));
                   Click(290, 30);
-                  EXPECT_EQ(s.panelPage, app::PanelPage::SettingsPage);
+                  EXPECT_EQ(s.panelPage, core::PanelPage::SettingsPage);
                   EXPECT_EQ(fake::Invalidations(Main()), invalidations + 1);
                   // The slider's place does nothing on the settings page.
                   Click(80, 120);
                   EXPECT_EQ(s.dragElement, PanelElement::None);
                   invalidations = fake::Invalidations(Main());
                   Click(270, 30);
-                  EXPECT_EQ(s.panelPage, app::PanelPage::MainPage);
+                  EXPECT_EQ(s.panelPage, core::PanelPage::MainPage);
                   EXPECT_EQ(fake::Invalidations(Main()), invalidations + 1);
                   EXPECT_FALSE(fake::FileExists(apptest::kSettingsPath)) << "page switches save nothing";
               }),
@@ -317,13 +317,13 @@ TEST_F(PointerTest, GearAndCloseSwitchPagesAndClicksBetweenElementsDoNothing) {
 
 TEST_F(PointerTest, LaunchAtStartupRowWritesTheRunEntryAndSavesAtOnce) {
     ASSERT_EQ(Run([] {
-                  app::State().panelPage = app::PanelPage::SettingsPage;
+                  core::State().panelPage = core::PanelPage::SettingsPage;
                   Click(160, 150);
-                  EXPECT_TRUE(app::State().launchAtStartup);
+                  EXPECT_TRUE(core::State().launchAtStartup);
                   EXPECT_TRUE(fake::RegString(os::RegRoot::CurrentUser, persist::kRunKey, persist::kRunValue));
                   EXPECT_TRUE(IniHas("LaunchAtStart=1"));
                   Click(160, 150);
-                  EXPECT_FALSE(app::State().launchAtStartup);
+                  EXPECT_FALSE(core::State().launchAtStartup);
                   EXPECT_FALSE(fake::RegString(os::RegRoot::CurrentUser, persist::kRunKey, persist::kRunValue));
                   EXPECT_TRUE(IniHas("LaunchAtStart=0"));
               }),
@@ -333,8 +333,8 @@ TEST_F(PointerTest, LaunchAtStartupRowWritesTheRunEntryAndSavesAtOnce) {
 
 TEST_F(PointerTest, TurningExtremeDimOffLiftsABrightnessBelowTheFloor) {
     ASSERT_EQ(Run([] {
-                  app::AppState& s = app::State();
-                  s.panelPage = app::PanelPage::SettingsPage;
+                  core::AppState& s = core::State();
+                  s.panelPage = core::PanelPage::SettingsPage;
                   Click(160, 200);
                   EXPECT_TRUE(s.allowExtremeDim);
                   EXPECT_TRUE(IniHas("AllowExtremeDim=1"));
@@ -356,7 +356,7 @@ namespace {
 
 TEST_F(PointerTest, EveryDragStepAppliesTheFilterOnOrOff) {
     ASSERT_EQ(Run([] {
-                  app::State().filter.enabled = true;
+                  core::State().filter.enabled = true;
                   Press(240, 200);
                   const std::size_t effects = fake::ColorEffectCalls().size();
                   Move(240, 299);  // brightness 0.5
@@ -367,7 +367,7 @@ TEST_F(PointerTest, EveryDragStepAppliesTheFilterOnOrOff) {
                   EXPECT_EQ(fake::ColorEffectCalls().size(), effects + 3) << "one application per move";
                   Release(240, 251);
                   // With the filter off a drag still goes through the backend, which keeps the identity.
-                  app::State().filter.enabled = false;
+                  core::State().filter.enabled = false;
                   Press(80, 200);
                   Move(80, 150);
                   ExpectFactors(1, 1, 1);
@@ -393,8 +393,8 @@ TEST_F(PointerTest, VeilAndPresetsPutTheirMatricesOnTheScreen) {
 
 TEST_F(PointerTest, ExtremeDimRowReappliesOnlyWhileTheFilterIsOn) {
     ASSERT_EQ(Run([] {
-                  app::AppState& s = app::State();
-                  s.panelPage = app::PanelPage::SettingsPage;
+                  core::AppState& s = core::State();
+                  s.panelPage = core::PanelPage::SettingsPage;
                   s.allowExtremeDim = true;
                   s.filter.brightness = 0.05;
                   std::size_t effects = fake::ColorEffectCalls().size();
@@ -412,11 +412,11 @@ TEST_F(PointerTest, ExtremeDimRowReappliesOnlyWhileTheFilterIsOn) {
 
 TEST_F(PointerTest, LegacyModeRowSwitchesTheBackendAndSavesAtOnce) {
     ASSERT_EQ(Run([] {
-                  app::AppState& s = app::State();
+                  core::AppState& s = core::State();
                   s.filter.enabled = true;
                   Click(160, 500);  // off again, through the colour effect
                   Click(160, 500);
-                  s.panelPage = app::PanelPage::SettingsPage;
+                  s.panelPage = core::PanelPage::SettingsPage;
                   const std::size_t ramps = fake::GammaRampSets().size();
                   Click(160, 250);
                   EXPECT_TRUE(s.useLegacyGamma);
@@ -434,7 +434,7 @@ TEST_F(PointerTest, LegacyModeRowSwitchesTheBackendAndSavesAtOnce) {
 
 TEST_F(PointerTest, BannerClickOffersTheFixAndANoLaunchesNothing) {
     ASSERT_EQ(Run([] {
-                  app::AppState& s = app::State();
+                  core::AppState& s = core::State();
                   s.useLegacyGamma = true;
                   s.rampRejected = true;
                   fake::QueueMessageBoxAnswer(os::IDNO);
@@ -473,10 +473,10 @@ std::uint32_t LevelOf(os::MonitorHandle monitor) { return fake::FindMonitor(moni
 
 TEST_F(PointerTest, OpeningThePopupAndClosingTheSettingsPageShowTheDisplaysAsTheyAreNow) {
     ASSERT_EQ(Run([] {
-                  const app::PwmSafeController& c = app::State().pwmSafe;
+                  const core::PwmSafeController& c = core::State().pwmSafe;
                   ASSERT_FALSE(c.available);
                   const os::MonitorHandle monitor = PlugInMonitorAt40();
-                  app::WindowProc(Main(), app::WM_APP_SHOW_POPUP, 0, 0);
+                  app::WindowProc(Main(), core::WM_APP_SHOW_POPUP, 0, 0);
                   EXPECT_TRUE(c.available);
                   EXPECT_EQ(c.targetCount, 1u);
                   EXPECT_EQ(c.atFullCount, 0u);
@@ -495,9 +495,9 @@ TEST_F(PointerTest, OpeningThePopupAndClosingTheSettingsPageShowTheDisplaysAsThe
 
 TEST_F(PointerTest, PwmSafeRowLocksTheDisplayAndPutsTheUsersBrightnessBack) {
     ASSERT_EQ(Run([] {
-                  const app::PwmSafeController& c = app::State().pwmSafe;
+                  const core::PwmSafeController& c = core::State().pwmSafe;
                   const os::MonitorHandle monitor = PlugInMonitorAt40();
-                  app::WindowProc(Main(), app::WM_APP_SHOW_POPUP, 0, 0);
+                  app::WindowProc(Main(), core::WM_APP_SHOW_POPUP, 0, 0);
                   const int invalidations = fake::Invalidations(Main());
                   Click(100, 400);
                   EXPECT_TRUE(c.modeOn);
@@ -520,13 +520,13 @@ TEST_F(PointerTest, PwmSafeRowLocksTheDisplayAndPutsTheUsersBrightnessBack) {
 
 TEST_F(PointerTest, CopyButtonPutsTheReportOnTheClipboardAndShowsCopied) {
     ASSERT_EQ(Run([] {
-                  app::State().panelPage = app::PanelPage::SettingsPage;
+                  core::State().panelPage = core::PanelPage::SettingsPage;
                   Click(160, 489);
                   const auto text = fake::ClipboardText();
                   ASSERT_TRUE(text.has_value());
                   EXPECT_EQ(text->rfind(u"TO: ", 0), 0u);
-                  EXPECT_EQ(app::State().copiedUntil, os::GetTickCount64() + 5000);
-                  EXPECT_TRUE(fake::IsTimerSet(app::TIMER_FEEDBACK_EXPIRY));
+                  EXPECT_EQ(core::State().copiedUntil, os::GetTickCount64() + 5000);
+                  EXPECT_TRUE(fake::IsTimerSet(core::TIMER_FEEDBACK_EXPIRY));
               }),
               0);
 }

@@ -4,11 +4,11 @@
 
 #include <optional>
 
-#include "app/app_state.h"
-#include "app/messages.h"
 #include "app/popup.h"
 #include "app/window_proc.h"
 #include "app_test_support.h"
+#include "core/app_state.h"
+#include "core/messages.h"
 #include "fake_os/fake_os.h"
 #include "fake_os/fake_popup.h"
 #include "os/win_constants.h"
@@ -18,13 +18,13 @@ namespace {
 
 using apptest::AppTest;
 
-os::WindowHandle Main() { return app::State().mainWindow; }
+os::WindowHandle Main() { return core::State().mainWindow; }
 
 std::intptr_t Send(std::uint32_t message, std::uintptr_t wParam = 0, std::intptr_t lParam = 0) {
     return app::WindowProc(Main(), message, wParam, lParam);
 }
 
-void TrayClick() { Send(app::WM_APP_TRAY, 1, os::WM_LBUTTONUP); }
+void TrayClick() { Send(core::WM_APP_TRAY, 1, os::WM_LBUTTONUP); }
 
 os::Rect WindowRect() {
     const fake::WindowRecord* w = fake::Window(Main());
@@ -79,7 +79,7 @@ TEST_F(PopupTest, OpensAtTheBottomRightOfTheWorkAreaUnderTheCursor) {
     for (const PlacementCase& c : cases) {
         SCOPED_TRACE(c.name);
         fake::Reset();
-        app::ResetState();
+        core::ResetState();
         if (c.monitor.right != c.monitor.left) {
             fake::MonitorRecord second;
             second.monitor = c.monitor;
@@ -94,7 +94,7 @@ TEST_F(PopupTest, OpensAtTheBottomRightOfTheWorkAreaUnderTheCursor) {
                       ExpectRect(WindowRect(), c.expected.left, c.expected.top, c.expected.right, c.expected.bottom);
                       EXPECT_TRUE(Visible());
                       EXPECT_TRUE(fake::IsTopmost(Main()));
-                      EXPECT_EQ(app::State().dpi, c.dpi);
+                      EXPECT_EQ(core::State().dpi, c.dpi);
                   }),
                   0);
         ExpectNothingLeaked();
@@ -113,9 +113,9 @@ TEST_F(PopupTest, At144DpiASizedWindowOpens480By810At1425And215) {
                   TrayClick();
                   ExpectRect(WindowRect(), 1425, 215, 480, 810);
                   EXPECT_EQ(Resizes(), resizes) << "the size agreed with the DPI: no resize on opening";
-                  EXPECT_EQ(fake::TimerPeriod(app::TIMER_FOCUS_WATCH), 150u);
-                  EXPECT_TRUE(app::State().popupShown);
-                  EXPECT_TRUE(app::State().popupHadFocus);
+                  EXPECT_EQ(fake::TimerPeriod(core::TIMER_FOCUS_WATCH), 150u);
+                  EXPECT_TRUE(core::State().popupShown);
+                  EXPECT_TRUE(core::State().popupHadFocus);
                   EXPECT_EQ(fake::Foreground(), Main());
               }),
               0);
@@ -128,7 +128,7 @@ TEST_F(PopupTest, OpeningAWindowOfTheWrongSizeForItsDpiResizesItFirst) {
                   ExpectRect(WindowRect(), 0, 0, 320, 540);
                   fake::FindMonitor(fake::Monitors()[0].handle)->dpi = 144;
                   TrayClick();
-                  EXPECT_EQ(app::State().dpi, 144u);
+                  EXPECT_EQ(core::State().dpi, 144u);
                   ExpectRect(WindowRect(), 1425, 215, 480, 810);
                   EXPECT_EQ(fake::IconLoads().back().cx, 33) << "the VEIL icon follows the DPI";
               }),
@@ -183,7 +183,7 @@ TEST_F(PopupTest, DpiComesFromTheMonitorElseTheWindowElse96AndShcoreIsAlwaysFree
     for (const DpiSourceCase& c : cases) {
         SCOPED_TRACE(c.name);
         fake::Reset();
-        app::ResetState();
+        core::ResetState();
         ASSERT_EQ(Run([&] {
                       fake::FindMonitor(fake::Monitors()[0].handle)->dpi = c.monitorDpi;
                       fake::SetWindowDpi(Main(), c.windowDpi);
@@ -191,7 +191,7 @@ TEST_F(PopupTest, DpiComesFromTheMonitorElseTheWindowElse96AndShcoreIsAlwaysFree
                       if (!c.exported) fake::RemoveExport(u"Shcore.dll", "GetDpiForMonitor");
                       if (c.hresult != 0) fake::SetDpiForMonitorResult(c.hresult);
                       TrayClick();
-                      EXPECT_EQ(app::State().dpi, c.expected);
+                      EXPECT_EQ(core::State().dpi, c.expected);
                       EXPECT_EQ(fake::LibraryLoadCount(u"Shcore.dll"), 0);
                       const std::int32_t w = c.expected * 320 / 96;
                       EXPECT_EQ(WindowRect().right - WindowRect().left, w);
@@ -205,9 +205,9 @@ TEST_F(PopupTest, WithoutAMonitorTheDpiIsTheWindowsOr96ForNoWindow) {
     ASSERT_EQ(Run([] {
                   fake::SetWindowDpi(Main(), 120);
                   app::UpdateDpiForMonitor(Main(), {});
-                  EXPECT_EQ(app::State().dpi, 120u);
+                  EXPECT_EQ(core::State().dpi, 120u);
                   app::UpdateDpiForMonitor({}, {});
-                  EXPECT_EQ(app::State().dpi, 96u);
+                  EXPECT_EQ(core::State().dpi, 96u);
                   EXPECT_EQ(fake::GetDpiForMonitorCalls(), 0);
                   // Nothing to size.
                   const std::size_t calls = fake::SetWindowPosCalls().size();
@@ -235,7 +235,7 @@ TEST_F(PopupTest, DpiChangeResizesAtTheSuggestedCornerOrInPlaceWithoutARectangle
     for (const DpiMessageCase& c : cases) {
         SCOPED_TRACE(c.name);
         fake::Reset();
-        app::ResetState();
+        core::ResetState();
         ASSERT_EQ(Run([&] {
                       TrayClick();
                       // The suggested size is the system's guess and is not used.
@@ -243,7 +243,7 @@ TEST_F(PopupTest, DpiChangeResizesAtTheSuggestedCornerOrInPlaceWithoutARectangle
                       EXPECT_EQ(Send(os::WM_DPICHANGED, c.wParam,
                                      c.withRect ? reinterpret_cast<std::intptr_t>(&suggested) : 0),
                                 0);
-                      EXPECT_EQ(app::State().dpi, c.dpi);
+                      EXPECT_EQ(core::State().dpi, c.dpi);
                       ExpectRect(WindowRect(), c.expected.left, c.expected.top, c.expected.right,
                                  c.expected.bottom);
                       const auto& last = fake::SetWindowPosCalls().back();
@@ -275,7 +275,7 @@ TEST_F(PopupTest, RefusedForegroundIsTakenByBorrowingTheForegroundThreadsInput) 
                   fake::SetForegroundPolicy(fake::ForegroundPolicy::RefuseUnlessAttached);
                   TrayClick();
                   EXPECT_EQ(fake::Foreground(), Main());
-                  EXPECT_TRUE(app::State().popupHadFocus);
+                  EXPECT_TRUE(core::State().popupHadFocus);
                   ASSERT_EQ(fake::AttachCalls().size(), 2u);
                   EXPECT_EQ(fake::AttachCalls()[0].attachThread, 555u);
                   EXPECT_EQ(fake::AttachCalls()[0].toThread, fake::kOurThreadId);
@@ -301,7 +301,7 @@ TEST_F(PopupTest, AHungForegroundProgramIsNotAttachedAndThePopupStaysWithoutTheF
                   EXPECT_EQ(fake::Foreground(), hung);
                   EXPECT_TRUE(Visible());
                   EXPECT_TRUE(fake::IsTopmost(Main()));
-                  EXPECT_FALSE(app::State().popupHadFocus);
+                  EXPECT_FALSE(core::State().popupHadFocus);
                   EXPECT_EQ(fake::ForegroundLockTimeout(), 200000u);
               }),
               0);
@@ -347,7 +347,7 @@ TEST_F(PopupTest, APopupThatNeverHadTheForegroundStaysOpenUntilItHasHadIt) {
                   fake::SetForeground(a);
                   fake::SetForegroundPolicy(fake::ForegroundPolicy::RefuseAlways);
                   TrayClick();
-                  ASSERT_FALSE(app::State().popupHadFocus);
+                  ASSERT_FALSE(core::State().popupHadFocus);
                   // The user switches between other programs: no deactivation reaches us.
                   fake::SetForeground(b);
                   fake::Advance(450);
@@ -358,7 +358,7 @@ TEST_F(PopupTest, APopupThatNeverHadTheForegroundStaysOpenUntilItHasHadIt) {
                   EXPECT_EQ(Send(os::WM_MOUSEACTIVATE), os::MA_ACTIVATE);
                   fake::Advance(150);
                   EXPECT_FALSE(Visible());
-                  EXPECT_FALSE(fake::IsTimerSet(app::TIMER_FOCUS_WATCH));
+                  EXPECT_FALSE(fake::IsTimerSet(core::TIMER_FOCUS_WATCH));
               }),
               0);
 }
@@ -369,22 +369,22 @@ TEST_F(PopupTest, FocusWatchSeesOwnWindowsInFrontAndHidesForAnotherProgram) {
                   fake::SetForeground(other);
                   fake::SetForegroundPolicy(fake::ForegroundPolicy::RefuseAlways);
                   TrayClick();
-                  ASSERT_FALSE(app::State().popupHadFocus);
+                  ASSERT_FALSE(core::State().popupHadFocus);
                   // A message box of ours (owned by the popup) in front counts as the popup's.
                   fake::SetForeground(fake::AddOwnThreadWindow(Main()));
                   fake::Advance(150);
-                  EXPECT_TRUE(app::State().popupHadFocus);
+                  EXPECT_TRUE(core::State().popupHadFocus);
                   EXPECT_TRUE(Visible());
                   // No foreground at all: nothing.
                   fake::SetForeground({});
                   fake::Advance(150);
                   EXPECT_TRUE(Visible());
                   // The tray menu is open: nothing.
-                  app::State().menuTracking = true;
+                  core::State().menuTracking = true;
                   fake::SetForeground(other);
                   fake::Advance(300);
                   EXPECT_TRUE(Visible());
-                  app::State().menuTracking = false;
+                  core::State().menuTracking = false;
                   fake::Advance(150);
                   EXPECT_FALSE(Visible());
               }),
@@ -396,9 +396,9 @@ TEST_F(PopupTest, FocusWatchStopsWhenThePopupWasHiddenBehindItsBack) {
                   TrayClick();
                   os::ShowWindow(Main(), os::SW_HIDE);
                   fake::Advance(150);
-                  EXPECT_FALSE(fake::IsTimerSet(app::TIMER_FOCUS_WATCH));
-                  EXPECT_FALSE(app::State().popupShown);
-                  EXPECT_FALSE(app::State().popupHadFocus);
+                  EXPECT_FALSE(fake::IsTimerSet(core::TIMER_FOCUS_WATCH));
+                  EXPECT_FALSE(core::State().popupShown);
+                  EXPECT_FALSE(core::State().popupHadFocus);
               }),
               0);
 }
@@ -424,11 +424,11 @@ TEST_F(PopupTest, DeactivationHidesOnlyForAnotherProgram) {
     for (const DeactivationCase& c : cases) {
         SCOPED_TRACE(c.name);
         fake::Reset();
-        app::ResetState();
+        core::ResetState();
         ASSERT_EQ(Run([&] {
                       TrayClick();
                       ASSERT_EQ(fake::Foreground(), Main());
-                      app::State().menuTracking = c.menuTracking;
+                      core::State().menuTracking = c.menuTracking;
                       fake::Advance(40);
                       switch (c.other) {
                           case DeactivationCase::Foreign:
@@ -452,10 +452,10 @@ TEST_F(PopupTest, DeactivationHidesOnlyForAnotherProgram) {
                               break;
                       }
                       EXPECT_EQ(!Visible(), c.hides);
-                      EXPECT_EQ(!app::State().popupShown, c.hides);
-                      EXPECT_EQ(fake::IsTimerSet(app::TIMER_FOCUS_WATCH), !c.hides);
+                      EXPECT_EQ(!core::State().popupShown, c.hides);
+                      EXPECT_EQ(fake::IsTimerSet(core::TIMER_FOCUS_WATCH), !c.hides);
                       if (c.hides) {
-                          EXPECT_EQ(app::State().lastHideTick, fake::kDefaultTick + 40);
+                          EXPECT_EQ(core::State().lastHideTick, fake::kDefaultTick + 40);
                       }
                   }),
                   0);
@@ -502,15 +502,15 @@ TEST_F(PopupTest, CloseHidesAndTheProgramRunsOn) {
                   TrayClick();
                   EXPECT_EQ(Send(os::WM_CLOSE), 0);
                   EXPECT_FALSE(Visible());
-                  EXPECT_FALSE(app::State().popupShown);
-                  EXPECT_FALSE(fake::IsTimerSet(app::TIMER_FOCUS_WATCH));
+                  EXPECT_FALSE(core::State().popupShown);
+                  EXPECT_FALSE(fake::IsTimerSet(core::TIMER_FOCUS_WATCH));
                   EXPECT_NE(fake::Window(Main()), nullptr);
                   EXPECT_FALSE(fake::QuitPosted());
                   // The page is not reset by hiding.
-                  app::State().panelPage = app::PanelPage::SettingsPage;
+                  core::State().panelPage = core::PanelPage::SettingsPage;
                   fake::Advance(300);
                   TrayClick();
-                  EXPECT_EQ(app::State().panelPage, app::PanelPage::SettingsPage);
+                  EXPECT_EQ(core::State().panelPage, core::PanelPage::SettingsPage);
               }),
               0);
 }
@@ -526,7 +526,7 @@ TEST_F(PopupTest, SecondLaunchBringsAnOpenPopupBackToItsCornerUnderTheCursor) {
                   fake::SetForeground(fake::AddForeignWindow(u"A", u"a", 77));
                   const int invalidations = fake::Invalidations(Main());
                   fake::SetCursorPos(3000, 300);
-                  EXPECT_EQ(Send(app::WM_APP_SHOW_POPUP), 0);
+                  EXPECT_EQ(Send(core::WM_APP_SHOW_POPUP), 0);
                   ExpectRect(WindowRect(), 3510, 490, 320, 540);
                   EXPECT_EQ(fake::Foreground(), Main());
                   EXPECT_GT(fake::Invalidations(Main()), invalidations);

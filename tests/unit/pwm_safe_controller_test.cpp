@@ -2,12 +2,12 @@
 
 #include <algorithm>
 
-#include "app/app_state.h"
-#include "app/messages.h"
 #include "app/window_proc.h"
 #include "app_test_support.h"
 #include "brightness/pwm_safe_controller.h"
 #include "brightness/snapshot_store.h"
+#include "core/app_state.h"
+#include "core/messages.h"
 #include "fake_os/fake_os.h"
 #include "fake_os/fake_wmi.h"
 #include "os/registry.h"
@@ -19,10 +19,10 @@ using apptest::kSettingsPath;
 using apptest::Logged;
 using brightness::LockStatusLabel;
 
-const app::PwmSafeController& C() { return app::State().pwmSafe; }
+const core::PwmSafeController& C() { return core::State().pwmSafe; }
 
 std::intptr_t Send(std::uint32_t message, std::uintptr_t wParam = 0) {
-    return app::WindowProc(app::State().mainWindow, message, wParam, 0);
+    return app::WindowProc(core::State().mainWindow, message, wParam, 0);
 }
 
 int CountLogged(std::u16string_view message) {
@@ -76,18 +76,18 @@ TEST_F(PwmSafeTest, LaptopPanelIsRecordedLockedVerifiedAndGivenBack) {
                   EXPECT_EQ(C().snapshots.at(u"DISPLAY\\BOE0812\\1"), 40u);
                   EXPECT_EQ(fake::WmiPanels()[panel].brightnessSet, std::vector<std::int64_t>{100});
                   EXPECT_EQ(Setting(u"Settings", u"PWMSafeMode"), u"1");
-                  EXPECT_EQ(fake::TimerPeriod(app::TIMER_PWM_VERIFY), 750u);
-                  EXPECT_EQ(fake::TimerPeriod(app::TIMER_PWM_POLL), 2000u);
+                  EXPECT_EQ(fake::TimerPeriod(core::TIMER_PWM_VERIFY), 750u);
+                  EXPECT_EQ(fake::TimerPeriod(core::TIMER_PWM_POLL), 2000u);
                   fake::Advance(749);
                   EXPECT_TRUE(C().verifyPending);
                   fake::Advance(1);
-                  EXPECT_FALSE(fake::IsTimerSet(app::TIMER_PWM_VERIFY));
+                  EXPECT_FALSE(fake::IsTimerSet(core::TIMER_PWM_VERIFY));
                   EXPECT_EQ(LockStatusLabel(), u"BUILT-IN PANEL LOCKED AT 100%");
                   EXPECT_TRUE(Logged(u"PWM-safe: 1 display(s) confirmed locked at 100%"));
                   brightness::HandleUserToggle();
                   EXPECT_EQ(fake::WmiPanels()[panel].brightnessSet.back(), 40);
                   EXPECT_EQ(LockStatusLabel(), u"LOCK BUILT-IN PANEL AT 100%");
-                  EXPECT_FALSE(fake::IsTimerSet(app::TIMER_PWM_POLL));
+                  EXPECT_FALSE(fake::IsTimerSet(core::TIMER_PWM_POLL));
                   EXPECT_EQ(Setting(u"Settings", u"PWMSafeMode"), u"0");
                   EXPECT_TRUE(C().snapshots.empty());
                   EXPECT_EQ(Setting(brightness::kSnapshotSection, u"Count"), u"<none>");
@@ -124,7 +124,7 @@ TEST_F(PwmSafeTest, AUserSwitchOnThatDoesNotHoldIsRevertedAndSavedOff) {
                   EXPECT_FALSE(C().verifyPending);
                   EXPECT_EQ(Physical(m).levelsSet, (std::vector<std::uint32_t>{100, 40}));
                   EXPECT_EQ(Setting(u"Settings", u"PWMSafeMode"), u"0");
-                  EXPECT_FALSE(fake::IsTimerSet(app::TIMER_PWM_POLL));
+                  EXPECT_FALSE(fake::IsTimerSet(core::TIMER_PWM_POLL));
                   EXPECT_EQ(LockStatusLabel(), u"LOCK DISPLAY AT 100%");
               }),
               0);
@@ -145,7 +145,7 @@ TEST_F(PwmSafeTest, ARestoredModeThatWillNotHoldSlowsAfterTenFailuresAndADisplay
                   fake::Advance(2000);
                   EXPECT_EQ(C().failedVerifies, 10);
                   EXPECT_TRUE(C().retrySlowed);
-                  EXPECT_EQ(fake::TimerPeriod(app::TIMER_PWM_POLL), 30000u);
+                  EXPECT_EQ(fake::TimerPeriod(core::TIMER_PWM_POLL), 30000u);
                   EXPECT_EQ(LockStatusLabel(), u"DISPLAY WON'T HOLD 100%");
                   EXPECT_EQ(CountLogged(u"PWM-safe: lock pending (0 of 1 at 100%) - poll will re-assert"), 1);
                   EXPECT_EQ(CountLogged(u"PWM-safe: display will not hold 100% after 10 attempts - slowing retries to 30s"),
@@ -155,7 +155,7 @@ TEST_F(PwmSafeTest, ARestoredModeThatWillNotHoldSlowsAfterTenFailuresAndADisplay
                   EXPECT_TRUE(Logged(u"PWM-safe: display change - retry pace reset"));
                   EXPECT_FALSE(C().retrySlowed);
                   EXPECT_EQ(C().failedVerifies, 0);
-                  EXPECT_EQ(fake::TimerPeriod(app::TIMER_PWM_POLL), 2000u);
+                  EXPECT_EQ(fake::TimerPeriod(core::TIMER_PWM_POLL), 2000u);
                   EXPECT_TRUE(C().verifyPending);
                   EXPECT_TRUE(C().modeOn);
               }),
@@ -171,7 +171,7 @@ TEST_F(PwmSafeTest, ASlowedLockThatHoldsAgainResumesNormalPolling) {
                   Physical(m).ignoresSets = false;
                   fake::Advance(30000 + 750);
                   EXPECT_TRUE(Logged(u"PWM-safe: lock recovered - normal polling resumed"));
-                  EXPECT_EQ(fake::TimerPeriod(app::TIMER_PWM_POLL), 2000u);
+                  EXPECT_EQ(fake::TimerPeriod(core::TIMER_PWM_POLL), 2000u);
                   EXPECT_EQ(LockStatusLabel(), u"DISPLAY LOCKED AT 100%");
                   EXPECT_EQ(C().failedVerifies, 0);
                   EXPECT_FALSE(C().pendingLogged);
@@ -212,7 +212,7 @@ TEST_F(PwmSafeTest, ADisplayChangeWithEveryDisplayGoneWaits) {
                   EXPECT_TRUE(C().modeOn);
                   EXPECT_FALSE(C().verifyPending);
                   EXPECT_EQ(LockStatusLabel(), u"WAITING FOR DISPLAY");
-                  EXPECT_EQ(fake::TimerPeriod(app::TIMER_PWM_POLL), 2000u);
+                  EXPECT_EQ(fake::TimerPeriod(core::TIMER_PWM_POLL), 2000u);
                   AddMonitor(100);
               }),
               0);
@@ -250,7 +250,7 @@ TEST_F(PwmSafeTest, StartWithoutDisplaysWaitsThenLocksWhatIsPluggedIn) {
                   EXPECT_TRUE(Logged(u"PWM-safe restored from settings: 0 target(s) visible at startup (none yet - will "
                                      u"re-probe via poll)"));
                   EXPECT_EQ(LockStatusLabel(), u"WAITING FOR DISPLAY");
-                  EXPECT_EQ(fake::TimerPeriod(app::TIMER_PWM_POLL), 2000u);
+                  EXPECT_EQ(fake::TimerPeriod(core::TIMER_PWM_POLL), 2000u);
                   fake::Advance(2000);
                   EXPECT_EQ(LockStatusLabel(), u"WAITING FOR DISPLAY");
                   first = AddMonitor(40, u"\\\\.\\DISPLAY1");
@@ -288,8 +288,8 @@ TEST_F(PwmSafeTest, AUserSwitchOnWithoutDisplaysLeavesTheModeOff) {
     ASSERT_EQ(Run([&] {
                   brightness::HandleUserToggle();
                   EXPECT_FALSE(C().modeOn);
-                  EXPECT_FALSE(fake::IsTimerSet(app::TIMER_PWM_POLL));
-                  EXPECT_FALSE(fake::IsTimerSet(app::TIMER_PWM_VERIFY));
+                  EXPECT_FALSE(fake::IsTimerSet(core::TIMER_PWM_POLL));
+                  EXPECT_FALSE(fake::IsTimerSet(core::TIMER_PWM_VERIFY));
                   EXPECT_EQ(Setting(u"Settings", u"PWMSafeMode"), u"0");
               }),
               0);
@@ -316,7 +316,7 @@ TEST_F(PwmSafeTest, TwoClicksWithinTheVerificationRestoreAndCancelIt) {
                   brightness::HandleUserToggle();
                   EXPECT_FALSE(C().modeOn);
                   EXPECT_FALSE(C().verifyPending);
-                  EXPECT_FALSE(fake::IsTimerSet(app::TIMER_PWM_VERIFY));
+                  EXPECT_FALSE(fake::IsTimerSet(core::TIMER_PWM_VERIFY));
                   EXPECT_EQ(Physical(m).levelsSet, (std::vector<std::uint32_t>{100, 40}));
                   fake::Advance(2000);
                   EXPECT_EQ(Physical(m).levelsSet.size(), 2u);
@@ -334,7 +334,7 @@ TEST_F(PwmSafeTest, ADisplayChangeDuringTheUsersVerificationKeepsItTheUsers) {
                   Send(os::WM_DISPLAYCHANGE);
                   fake::Advance(300);
                   EXPECT_TRUE(C().verifyByUser);
-                  EXPECT_EQ(fake::TimerDue(app::TIMER_PWM_VERIFY), os::GetTickCount64() + 750);
+                  EXPECT_EQ(fake::TimerDue(core::TIMER_PWM_VERIFY), os::GetTickCount64() + 750);
                   fake::Advance(750);
                   EXPECT_TRUE(Logged(u"PWM-safe: 100% lock not confirmed (0 of 1) - reverting toggle"));
                   EXPECT_FALSE(C().modeOn);
@@ -353,8 +353,8 @@ TEST_F(PwmSafeTest, EndOfSessionRestoresAndStopsTheLockTimers) {
                   EXPECT_EQ(Physical(m).levelsSet.back(), 100u);
                   Send(os::WM_ENDSESSION, 1);
                   EXPECT_EQ(Physical(m).levelsSet.back(), 40u);
-                  EXPECT_FALSE(fake::IsTimerSet(app::TIMER_PWM_POLL));
-                  EXPECT_FALSE(fake::IsTimerSet(app::TIMER_PWM_VERIFY));
+                  EXPECT_FALSE(fake::IsTimerSet(core::TIMER_PWM_POLL));
+                  EXPECT_FALSE(fake::IsTimerSet(core::TIMER_PWM_VERIFY));
                   fake::Advance(10000);
                   EXPECT_EQ(Physical(m).levelsSet.back(), 40u);
                   EXPECT_EQ(Setting(u"Settings", u"PWMSafeMode"), u"1");
@@ -374,10 +374,10 @@ TEST_F(PwmSafeTest, EndOfSessionAlsoStopsAPendingDisplaySettle) {
                   Send(os::WM_DISPLAYCHANGE);
                   Send(os::WM_ENDSESSION, 1);
                   EXPECT_EQ(Physical(m).levelsSet.back(), 40u);
-                  EXPECT_FALSE(fake::IsTimerSet(app::TIMER_DISPLAY_SETTLE));
+                  EXPECT_FALSE(fake::IsTimerSet(core::TIMER_DISPLAY_SETTLE));
                   fake::Advance(10000);
                   EXPECT_EQ(Physical(m).levelsSet.back(), 40u);
-                  EXPECT_FALSE(fake::IsTimerSet(app::TIMER_PWM_POLL));
+                  EXPECT_FALSE(fake::IsTimerSet(core::TIMER_PWM_POLL));
               }),
               0);
 }
@@ -386,12 +386,12 @@ TEST_F(PwmSafeTest, TimersFourAndFiveEndInTheRepaintStep) {
     StartWithModeOn();
     AddMonitor(40);
     ASSERT_EQ(Run([&] {
-                  int before = fake::Invalidations(app::State().mainWindow);
+                  int before = fake::Invalidations(core::State().mainWindow);
                   fake::Advance(750);
-                  EXPECT_EQ(fake::Invalidations(app::State().mainWindow), before + 1);
-                  before = fake::Invalidations(app::State().mainWindow);
+                  EXPECT_EQ(fake::Invalidations(core::State().mainWindow), before + 1);
+                  before = fake::Invalidations(core::State().mainWindow);
                   fake::Advance(1250);
-                  EXPECT_EQ(fake::Invalidations(app::State().mainWindow), before + 1);
+                  EXPECT_EQ(fake::Invalidations(core::State().mainWindow), before + 1);
               }),
               0);
 }
@@ -431,7 +431,7 @@ TEST_F(PwmSafeTest, EveryLabelRow) {
         {false, true, false, false, false, false, 0, 1, u"LOCK DISPLAY AT 100%"},
     };
     for (const Row& r : rows) {
-        app::PwmSafeController& c = app::State().pwmSafe;
+        core::PwmSafeController& c = core::State().pwmSafe;
         c.modeOn = r.modeOn;
         c.available = r.available;
         c.verifyPending = r.verifyPending;
@@ -519,17 +519,17 @@ TEST_F(PwmSafeTest, ADamagedSnapshotSectionKeepsOnlyWhatIsSafeToRestore) {
         {"Percent0=10\r\nName0=A\r\n", {}},
     };
     for (const Case& c : cases) {
-        app::ResetState();
+        core::ResetState();
         fake::WriteFile(kSettingsPath, std::string("[Settings]\r\nPWMSafeMode=1\r\n[PWMSafeSnapshots]\r\n") + c.section);
-        app::State().settingsPath = kSettingsPath;
+        core::State().settingsPath = kSettingsPath;
         brightness::LoadSnapshots();
         EXPECT_EQ(C().snapshots, c.kept) << c.section;
         // What is kept is what the file now says, so the next start agrees.
-        app::State().pwmSafe.snapshots.clear();
+        core::State().pwmSafe.snapshots.clear();
         brightness::LoadSnapshots();
         EXPECT_EQ(C().snapshots, c.kept) << c.section;
     }
-    app::ResetState();
+    core::ResetState();
 }
 
 }  // namespace

@@ -8,8 +8,8 @@
 #include <string_view>
 #include <vector>
 
-#include "app/app_state.h"
-#include "diag/event_log.h"
+#include "core/app_state.h"
+#include "core/event_log.h"
 #include "fake_os/fake_os.h"
 #include "machine_test.h"
 
@@ -57,7 +57,7 @@ TEST_F(SettingsFileTest, FirstStartWithoutAFileLoadsTheDefaultsAndLogsThem) {
     fake::SetLocalTime(21, 4, 7, 31);
     persist::LoadSettings();
 
-    const app::AppState& s = app::State();
+    const core::AppState& s = core::State();
     EXPECT_EQ(s.settingsPath, kPath);
     EXPECT_DOUBLE_EQ(s.filter.warmth, 0.385);
     EXPECT_DOUBLE_EQ(s.filter.brightness, 1.0);
@@ -100,8 +100,8 @@ TEST_F(SettingsFileTest, SavedValuesAreThousandthsTruncatedTowardsZero) {
     persist::LoadSettings();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        app::State().filter.warmth = c.warmth;
-        app::State().filter.brightness = c.brightness;
+        core::State().filter.warmth = c.warmth;
+        core::State().filter.brightness = c.brightness;
         persist::SaveSettings();
         const std::string file = fake::ReadFile(kPath);
         EXPECT_EQ(SavedValue(file, "Intensity"), c.intensityText);
@@ -111,17 +111,17 @@ TEST_F(SettingsFileTest, SavedValuesAreThousandthsTruncatedTowardsZero) {
 
 TEST_F(SettingsFileTest, DayWarmthReadsBackAsThreeDecimals) {
     persist::LoadSettings();
-    app::State().filter.warmth = kStartWarmth;
+    core::State().filter.warmth = kStartWarmth;
     persist::SaveSettings();
 
-    app::ResetState();
+    core::ResetState();
     persist::LoadSettings();
-    EXPECT_DOUBLE_EQ(app::State().filter.warmth, 0.384);
+    EXPECT_DOUBLE_EQ(core::State().filter.warmth, 0.384);
 }
 
 TEST_F(SettingsFileTest, FlagsAndEpochAreWrittenAndReadBack) {
     persist::LoadSettings();
-    app::AppState& s = app::State();
+    core::AppState& s = core::State();
     s.launchAtStartup = true;
     s.allowExtremeDim = true;
     s.useLegacyGamma = true;
@@ -135,7 +135,7 @@ TEST_F(SettingsFileTest, FlagsAndEpochAreWrittenAndReadBack) {
               "[Filter]\r\nIntensity=385\r\nBrightness=0\r\n[Settings]\r\nLaunchAtStart=1\r\nAllowExtremeDim=1\r\n"
               "UseLegacyGamma=1\r\nLegacyModeAutoSet=1\r\nPWMSafeMode=1\r\nGammaFixEpoch=18446744073709551615\r\n");
 
-    app::ResetState();
+    core::ResetState();
     fake::SetLocalTime(8, 0, 0, 5);
     persist::LoadSettings();
     EXPECT_TRUE(s.launchAtStartup);
@@ -206,13 +206,13 @@ TEST_F(SettingsFileTest, OddValuesAreReadAsWindowsReadsThemThenLimited) {
     for (const LoadCase& c : kLoadCases) {
         SCOPED_TRACE(c.name);
         fake::Reset();
-        app::ResetState();
+        core::ResetState();
         fake::WriteFile(kPath, c.file);
-        app::State().filter.enabled = true;
+        core::State().filter.enabled = true;
 
         persist::LoadSettings();
 
-        const app::AppState& s = app::State();
+        const core::AppState& s = core::State();
         EXPECT_DOUBLE_EQ(s.filter.warmth, c.warmth);
         EXPECT_DOUBLE_EQ(s.filter.brightness, c.brightness);
         EXPECT_EQ(s.launchAtStartup, c.launchAtStartup);
@@ -241,7 +241,7 @@ TEST_F(SettingsFileTest, SavingKeepsForeignSectionsAndKeysInTheirPlaces) {
                     "[Tail]\r\n"
                     "Last=1\r\n");
     persist::LoadSettings();
-    app::State().filter.warmth = 0.5;
+    core::State().filter.warmth = 0.5;
     persist::SaveSettings();
 
     EXPECT_EQ(fake::ReadFile(kPath),
@@ -269,7 +269,7 @@ TEST_F(SettingsFileTest, UnknownAppDataFolderLeavesTheStartValuesAndTouchesNothi
     fake::FailAppDataFolder();
 
     persist::LoadSettings();
-    const app::AppState& s = app::State();
+    const core::AppState& s = core::State();
     EXPECT_TRUE(s.settingsPath.empty());
     EXPECT_EQ(s.filter.warmth, kStartWarmth);
     EXPECT_EQ(s.filter.brightness, 1.0);
@@ -278,7 +278,7 @@ TEST_F(SettingsFileTest, UnknownAppDataFolderLeavesTheStartValuesAndTouchesNothi
     EXPECT_TRUE(s.eventLog.lines.empty()) << "no load line without a settings path";
     EXPECT_TRUE(fake::CreateDirectoryCalls().empty());
 
-    app::State().filter.warmth = 0.9;
+    core::State().filter.warmth = 0.9;
     persist::SaveSettings();
     EXPECT_EQ(fake::ReadFile(kPath), planted);
     EXPECT_TRUE(s.eventLog.lines.empty()) << "no \"Saved settings\" without a settings path";
@@ -287,14 +287,14 @@ TEST_F(SettingsFileTest, UnknownAppDataFolderLeavesTheStartValuesAndTouchesNothi
 TEST_F(SettingsFileTest, SaveWithoutALoadedPathDoesNothing) {
     persist::SaveSettings();
     EXPECT_FALSE(fake::FileExists(kPath));
-    EXPECT_TRUE(app::State().eventLog.lines.empty());
+    EXPECT_TRUE(core::State().eventLog.lines.empty());
 }
 
 TEST_F(SettingsFileTest, FolderThatCannotBeCreatedGivesDefaultsAndSilentlyFailedSaves) {
     fake::RefuseDirectory(kFolder);
 
     persist::LoadSettings();
-    const app::AppState& s = app::State();
+    const core::AppState& s = core::State();
     EXPECT_EQ(s.settingsPath, kPath);
     EXPECT_FALSE(fake::DirectoryExists(kFolder));
     EXPECT_DOUBLE_EQ(s.filter.warmth, 0.385);
@@ -314,7 +314,7 @@ TEST_F(SettingsFileTest, UnwritableFileStaysAsItWas) {
     fake::WriteFile(kPath, planted);
     fake::MakeUnwritable(kPath);
     persist::LoadSettings();
-    app::State().filter.warmth = 0.9;
+    core::State().filter.warmth = 0.9;
     persist::SaveSettings();
     EXPECT_EQ(fake::ReadFile(kPath), planted);
     EXPECT_EQ(testsupport::LoggedMessages().back(), u"Saved settings");

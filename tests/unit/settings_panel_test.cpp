@@ -17,7 +17,7 @@ class SettingsPanelTest : public PaintTest {
 protected:
     void SetUp() override {
         PaintTest::SetUp();
-        app::State().panelPage = app::PanelPage::SettingsPage;
+        core::State().panelPage = core::PanelPage::SettingsPage;
     }
 
     static void ExpectNotCopied() {
@@ -28,7 +28,7 @@ protected:
         const fake::DrawCall& text = Find(DrawKind::Text, {24, 462, 296, 516});
         EXPECT_EQ(text.text, u"COPY FEEDBACK FOR SUPPORT");
         EXPECT_EQ(text.color, kWhite);
-        EXPECT_EQ(text.font, app::State().fontRow);
+        EXPECT_EQ(text.font, core::State().fontRow);
         EXPECT_EQ(text.mode, kCentred);
     }
 };
@@ -36,8 +36,8 @@ protected:
 TEST_F(SettingsPanelTest, HeaderTitleAndClose) {
     Paint();
     EXPECT_EQ(Find(DrawKind::FillRect, {0, 0, 320, 56}).color, os::Rgb(25, 25, 25));
-    ExpectText(FindText(u"SETTINGS"), {22, 0, 240, 56}, kWhite, app::State().fontTitle, kLeftMiddle);
-    ExpectText(FindText(u"CLOSE"), {252, 18, 300, 42}, os::Rgb(255, 0, 0), app::State().fontSmall, kCentred);
+    ExpectText(FindText(u"SETTINGS"), {22, 0, 240, 56}, kWhite, core::State().fontTitle, kLeftMiddle);
+    ExpectText(FindText(u"CLOSE"), {252, 18, 300, 42}, os::Rgb(255, 0, 0), core::State().fontSmall, kCentred);
     EXPECT_FALSE(Has(DrawKind::RoundRect, {252, 18, 300, 42})) << "CLOSE has no frame";
     EXPECT_EQ(FindText(u"\uE713"), nullptr);
 }
@@ -45,15 +45,15 @@ TEST_F(SettingsPanelTest, HeaderTitleAndClose) {
 TEST_F(SettingsPanelTest, RowsShowTheirFlagsInWhiteEitherWay) {
     const struct {
         const char16_t* label;
-        bool app::AppState::*flag;
+        bool core::AppState::*flag;
         std::int32_t top;
     } rows[] = {
-        {u"LAUNCH AT STARTUP", &app::AppState::launchAtStartup, 132},
-        {u"ALLOW EXTREME DIM", &app::AppState::allowExtremeDim, 182},
-        {u"LEGACY MODE", &app::AppState::useLegacyGamma, 232},
+        {u"LAUNCH AT STARTUP", &core::AppState::launchAtStartup, 132},
+        {u"ALLOW EXTREME DIM", &core::AppState::allowExtremeDim, 182},
+        {u"LEGACY MODE", &core::AppState::useLegacyGamma, 232},
     };
     for (int on = -1; on < 3; ++on) {  // all off, then each one on alone
-        for (int i = 0; i < 3; ++i) app::State().*(rows[i].flag) = i == on;
+        for (int i = 0; i < 3; ++i) core::State().*(rows[i].flag) = i == on;
         Paint();
         std::size_t lastFrame = 0, firstText = fake::DrawCalls().size();
         for (int i = 0; i < 3; ++i) {
@@ -67,12 +67,12 @@ TEST_F(SettingsPanelTest, RowsShowTheirFlagsInWhiteEitherWay) {
             const fake::DrawCall& label = Find(DrawKind::Text, {36, top, 226, bottom});
             EXPECT_EQ(label.text, rows[i].label);
             EXPECT_EQ(label.color, kWhite);
-            EXPECT_EQ(label.font, app::State().fontRow);
+            EXPECT_EQ(label.font, core::State().fontRow);
             EXPECT_EQ(label.mode, kLeftMiddle);
             const fake::DrawCall& value = Find(DrawKind::Text, {226, top, 284, bottom});
             EXPECT_EQ(value.text, i == on ? u"ON" : u"OFF");
             EXPECT_EQ(value.color, kWhite);
-            EXPECT_EQ(value.font, app::State().fontRow);
+            EXPECT_EQ(value.font, core::State().fontRow);
             EXPECT_EQ(value.mode, kRightMiddle);
             lastFrame = std::max(lastFrame, static_cast<std::size_t>(&frame - fake::DrawCalls().data()));
             firstText = std::min(firstText, static_cast<std::size_t>(&label - fake::DrawCalls().data()));
@@ -94,7 +94,7 @@ TEST_F(SettingsPanelTest, NothingIsDrawnBetweenTheRowsAndTheCopyButton) {
 TEST_F(SettingsPanelTest, CopyButtonBeforeAnyCopyWhateverTheClock) {
     for (const std::uint64_t tick : {std::uint64_t{0}, std::uint64_t{5}, fake::kDefaultTick}) {
         fake::SetTickCount(tick);
-        app::State().copiedUntil = 0;
+        core::State().copiedUntil = 0;
         Paint();
         ExpectNotCopied();
         EXPECT_EQ(FindText(u"COPIED"), nullptr);
@@ -103,7 +103,7 @@ TEST_F(SettingsPanelTest, CopyButtonBeforeAnyCopyWhateverTheClock) {
 
 TEST_F(SettingsPanelTest, CopiedLookLastsUntilTheExactEndOfItsTime) {
     const std::uint64_t until = fake::kDefaultTick + 5000;
-    app::State().copiedUntil = until;
+    core::State().copiedUntil = until;
     const struct {
         std::uint64_t now;
         bool copied;
@@ -120,11 +120,12 @@ TEST_F(SettingsPanelTest, CopiedLookLastsUntilTheExactEndOfItsTime) {
         const fake::DrawCall& button = Find(DrawKind::RoundRect, {24, 462, 296, 516});
         EXPECT_EQ(button.brush.color, os::Rgb(18, 36, 22));
         EXPECT_EQ(button.pen.color, os::Rgb(10, 24, 14));
-        ExpectText(FindText(u"COPIED"), {36, 468, 284, 490}, os::Rgb(120, 230, 150), app::State().fontRow, kLeftMiddle);
+        ExpectText(FindText(u"COPIED"), {36, 468, 284, 490}, os::Rgb(120, 230, 150), core::State().fontRow,
+                   kLeftMiddle);
         const fake::DrawCall& hint = Find(DrawKind::Text, {36, 490, 284, 510});
         EXPECT_EQ(hint.text, u"PASTE INTO AN EMAIL TO SUPPORT@DUSKVEIL.APP");
         EXPECT_EQ(hint.color, os::Rgb(110, 200, 130));
-        EXPECT_EQ(hint.font, app::State().fontSmall);
+        EXPECT_EQ(hint.font, core::State().fontSmall);
         EXPECT_EQ(hint.mode, kLeftMiddle);
         EXPECT_EQ(FindText(u"COPY FEEDBACK FOR SUPPORT"), nullptr);
     }
@@ -132,7 +133,7 @@ TEST_F(SettingsPanelTest, CopiedLookLastsUntilTheExactEndOfItsTime) {
 
 TEST_F(SettingsPanelTest, TheExpiryTimerRepaintsTheButtonBackToNormal) {
     // As the support copy leaves it: copied until +5000, the expiry timer at +5100.
-    app::State().copiedUntil = fake::kDefaultTick + 5000;
+    core::State().copiedUntil = fake::kDefaultTick + 5000;
     os::SetTimer(window_, 3, 5100);
     const int before = fake::Invalidations(window_);
     fake::Advance(5100);

@@ -2,11 +2,11 @@
 
 #include <algorithm>
 
-#include "app/app_state.h"
-#include "app/messages.h"
-#include "app/product.h"
 #include "app_test_support.h"
 #include "color/gamma_range.h"
+#include "core/app_state.h"
+#include "core/messages.h"
+#include "core/product.h"
 #include "fake_os/fake_os.h"
 #include "os/win_constants.h"
 #include "persist/autostart.h"
@@ -21,7 +21,7 @@ class StartupTest : public AppTest {};
 TEST_F(StartupTest, NormalRunStartsHiddenInTheTrayAndQuitsCleanly) {
     bool windowHiddenWhileRunning = false;
     const int exitCode = Run([&] {
-        const fake::WindowRecord* w = fake::Window(app::State().mainWindow);
+        const fake::WindowRecord* w = fake::Window(core::State().mainWindow);
         ASSERT_NE(w, nullptr);
         windowHiddenWhileRunning = !w->visible;
         EXPECT_EQ(w->className, u"Duskveil2Class");
@@ -37,7 +37,7 @@ TEST_F(StartupTest, NormalRunStartsHiddenInTheTrayAndQuitsCleanly) {
         EXPECT_EQ(icon->icon, fake::SharedIcon(102));
         EXPECT_EQ(icon->callbackMessage, 0x0401u);
         EXPECT_EQ(icon->id, 1u);
-        EXPECT_FALSE(app::State().filter.enabled);
+        EXPECT_FALSE(core::State().filter.enabled);
     });
     EXPECT_EQ(exitCode, 0);
     EXPECT_FALSE(fake::LoopStarved());
@@ -103,7 +103,7 @@ TEST_F(StartupTest, StartupLinesReachTheFileAfterTheRunMarkerInOrder) {
     const std::vector<std::u16string> messages = LoggedMessages();
     ASSERT_GE(messages.size(), expected.size());
     EXPECT_EQ(std::vector<std::u16string>(messages.begin(), messages.begin() + 5), expected);
-    EXPECT_EQ(app::State().eventLog.lines.front(), u"[21:04:07.031] Duskveil Windows v2.23 starting");
+    EXPECT_EQ(core::State().eventLog.lines.front(), u"[21:04:07.031] Duskveil Windows v2.23 starting");
 
     const std::string file = fake::ReadFile(apptest::kLogPath);
     std::string wanted = "---------- session start ----------\r\n";
@@ -115,7 +115,7 @@ TEST_F(StartupTest, GammaRangeLineFollowsTheRegistry) {
     fake::SetRegDword(os::RegRoot::LocalMachine, color::kIcmKey, color::kGammaRangeValue, 256);
     ASSERT_EQ(Run(), 0);
     EXPECT_TRUE(apptest::Logged(u"Gamma range: expanded (GdiIcmGammaRange)"));
-    EXPECT_TRUE(app::State().gammaRangeExpanded);
+    EXPECT_TRUE(core::State().gammaRangeExpanded);
 }
 
 TEST_F(StartupTest, OneShotOptionAnywhereRunsOnlyTheFix) {
@@ -123,11 +123,11 @@ TEST_F(StartupTest, OneShotOptionAnywhereRunsOnlyTheFix) {
                                      u"x--expand-gamma-range=y"}) {
         SCOPED_TRACE(fake::ToUtf8(cmd));
         fake::Reset();
-        app::ResetState();
+        core::ResetState();
         fake::SetElevated(true);
         EXPECT_EQ(app::RunDuskveil(fake::InstanceHandle(), cmd), 0);
         EXPECT_EQ(fake::RegDword(os::RegRoot::LocalMachine, color::kIcmKey, color::kGammaRangeValue), 256u);
-        EXPECT_TRUE(app::State().eventLog.lines.empty());
+        EXPECT_TRUE(core::State().eventLog.lines.empty());
         EXPECT_TRUE(fake::MutexCalls().empty());
         EXPECT_TRUE(fake::CoInitializeCalls().empty());
         EXPECT_TRUE(fake::CreateWindowCalls().empty());
@@ -138,7 +138,7 @@ TEST_F(StartupTest, OneShotOptionAnywhereRunsOnlyTheFix) {
     }
     // Without administrator rights the write fails and the exit code says so.
     fake::Reset();
-    app::ResetState();
+    core::ResetState();
     EXPECT_EQ(app::RunDuskveil(fake::InstanceHandle(), u"--expand-gamma-range"), 1);
     ExpectNothingLeaked();
 }
@@ -249,10 +249,10 @@ TEST_F(StartupTest, WindowCreationFailureEndsWithCodeOne) {
 TEST_F(StartupTest, UnknownAppDataFolderRunsOnStartValuesWithTheLogInMemory) {
     fake::FailAppDataFolder();
     ASSERT_EQ(Run(), 0);
-    EXPECT_TRUE(app::State().settingsPath.empty());
-    EXPECT_EQ(app::State().filter.warmth, 0.3846153846153846);
-    EXPECT_EQ(app::State().filter.brightness, 1.0);
-    EXPECT_TRUE(app::State().eventLog.path.empty());
+    EXPECT_TRUE(core::State().settingsPath.empty());
+    EXPECT_EQ(core::State().filter.warmth, 0.3846153846153846);
+    EXPECT_EQ(core::State().filter.brightness, 1.0);
+    EXPECT_TRUE(core::State().eventLog.path.empty());
     EXPECT_FALSE(apptest::Logged(u"Loaded settings: intensity=0.385 brightness=1.000 extreme=0 legacy=0 pwmSafe=0"));
     EXPECT_TRUE(apptest::Logged(u"Gamma range: Windows default"));
     ExpectNothingLeaked();
@@ -261,19 +261,19 @@ TEST_F(StartupTest, UnknownAppDataFolderRunsOnStartValuesWithTheLogInMemory) {
 TEST_F(StartupTest, FiltersIsOffAfterStartWhateverWasSaved) {
     fake::WriteFile(apptest::kSettingsPath, "[Filter]\r\nIntensity=900\r\nBrightness=600\r\n");
     ASSERT_EQ(Run([] {
-                  EXPECT_FALSE(app::State().filter.enabled);
+                  EXPECT_FALSE(core::State().filter.enabled);
                   EXPECT_EQ(fake::TrayIcon()->icon, fake::SharedIcon(102));
               }),
               0);
-    EXPECT_DOUBLE_EQ(app::State().filter.warmth, 0.9);
-    EXPECT_DOUBLE_EQ(app::State().filter.brightness, 0.6);
+    EXPECT_DOUBLE_EQ(core::State().filter.warmth, 0.9);
+    EXPECT_DOUBLE_EQ(core::State().filter.brightness, 0.6);
 }
 
 TEST_F(StartupTest, HighDpiWindowReloadsTheVeilIconAtItsSize) {
     fake::SetWindowDpi(144);
     ASSERT_EQ(Run([] {
-                  EXPECT_EQ(app::State().dpi, 144u);
-                  EXPECT_TRUE(app::State().veilIcon);
+                  EXPECT_EQ(core::State().dpi, 144u);
+                  EXPECT_TRUE(core::State().veilIcon);
               }),
               0);
     const auto& loads = fake::IconLoads();
@@ -314,9 +314,9 @@ TEST_F(StartupTest, MissingFontsAndIconDoNotStopStartOrCleanUp) {
     fake::FailFontFace(u"Segoe MDL2 Assets");
     fake::FailLoadImageIcon();
     ASSERT_EQ(Run([] {
-                  EXPECT_FALSE(app::State().fontIcons);
-                  EXPECT_TRUE(app::State().fontTitle);
-                  EXPECT_FALSE(app::State().veilIcon);
+                  EXPECT_FALSE(core::State().fontIcons);
+                  EXPECT_TRUE(core::State().fontTitle);
+                  EXPECT_FALSE(core::State().veilIcon);
               }),
               0);
     ExpectNothingLeaked();
@@ -332,7 +332,7 @@ TEST_F(StartupTest, StaleRunEntryIsRewrittenAfterTheGammaLine) {
     EXPECT_EQ(*(gamma + 1), u"Autostart entry pointed at '\"C:\\Old\\Duskveil.exe\"' - rewriting to current exe");
     EXPECT_EQ(fake::RegString(os::RegRoot::CurrentUser, persist::kRunKey, persist::kRunValue),
               u"\"C:\\Program Files\\Duskveil\\Duskveil.exe\"");
-    EXPECT_TRUE(app::State().launchAtStartup);
+    EXPECT_TRUE(core::State().launchAtStartup);
 }
 
 }  // namespace

@@ -7,18 +7,18 @@
 #include <string>
 #include <vector>
 
-#include "app/app_state.h"
-#include "app/messages.h"
-#include "app/product.h"
 #include "app_test_support.h"
 #include "color/warmth_model.h"
-#include "diag/format.h"
+#include "core/app_state.h"
+#include "core/event_log.h"
+#include "core/format.h"
+#include "core/messages.h"
+#include "core/product.h"
 #include "diag/native_processor.h"
-#include "os/system.h"
-#include "diag/event_log.h"
 #include "fake_os/fake_diagnostics.h"
 #include "fake_os/fake_os.h"
 #include "machine_test.h"
+#include "os/system.h"
 #include "os/win_constants.h"
 #include "persist/autostart.h"
 
@@ -33,7 +33,7 @@ constexpr char16_t kFolder[] = u"C:\\Users\\tester\\AppData\\Roaming\\Duskveil2"
 constexpr char16_t kLogPath[] = u"C:\\Users\\tester\\AppData\\Roaming\\Duskveil2\\events.log";
 constexpr char16_t kSettingsPath[] = u"C:\\Users\\tester\\AppData\\Roaming\\Duskveil2\\settings.ini";
 
-const std::u16string kEmail = app::kSupportEmail;
+const std::u16string kEmail = core::kSupportEmail;
 const std::u16string kRule(63, u'=');
 
 // The report's lines; a line end other than CR LF fails the test.
@@ -95,7 +95,7 @@ std::u16string LineStarting(const std::u16string& text, std::u16string_view pref
 
 std::u16string RgbText(double warmth) {
     const color::Rgb3 g = color::WarmthToGains(warmth);
-    return diag::Format(u"(%.3f, %.3f, %.3f)", g.r, g.g, g.b);
+    return core::Format(u"(%.3f, %.3f, %.3f)", g.r, g.g, g.b);
 }
 
 class SupportBundleTest : public testsupport::MachineTest {
@@ -203,7 +203,7 @@ TEST_F(SupportBundleTest, ReportOfABusyMachineLineByLine) {
     fake::SetTickCount(kNow);
     fake::SetLocalDate(2026, 12, 18);
     fake::SetLocalTime(21, 4, 7, 31);
-    app::AppState& s = app::State();
+    core::AppState& s = core::State();
     s.sessionStartTick = kNow - (86400000ull + 3 * 3600000ull + 5 * 60000ull + 7000ull);
     s.dpi = 144;
     s.filter = {true, 1.0, 0.857};
@@ -227,9 +227,9 @@ TEST_F(SupportBundleTest, ReportOfABusyMachineLineByLine) {
     fake::SetRegString(RegRoot::CurrentUser, persist::kRunKey, persist::kRunValue, u"D:\\Old\\Duskveil.exe");
 
     fake::WriteFile(kLogPath, "old 1\r\nold 2\r\n");
-    diag::LogEvent(u"first %s", u"100%s");
-    diag::OpenLogFile(kLogPath);
-    diag::LogEvent(u"second");
+    core::LogEvent(u"first %s", u"100%s");
+    core::OpenLogFile(kLogPath);
+    core::LogEvent(u"second");
 
     std::vector<std::u16string> expected = HeaderLines(u"Duskveil Windows 2.23 - Feedback (Windows 11 b22631)");
     const std::vector<std::u16string> rest = {
@@ -347,9 +347,9 @@ TEST_F(SupportBundleTest, UptimeShowsTheTwoLargestUnits) {
     };
     for (const Case& c : cases) EXPECT_EQ(fake::ToUtf8(diag::FormatUptime(c.ms)), fake::ToUtf8(c.text)) << c.ms;
 
-    app::State().sessionStartTick = fake::kDefaultTick - 37 * s;
+    core::State().sessionStartTick = fake::kDefaultTick - 37 * s;
     EXPECT_EQ(LineStarting(diag::BuildSupportBundle(), u"Session uptime: "), u"Session uptime: 37s");
-    app::State().sessionStartTick = fake::kDefaultTick + 5000;  // a clock that went backwards
+    core::State().sessionStartTick = fake::kDefaultTick + 5000;  // a clock that went backwards
     EXPECT_EQ(LineStarting(diag::BuildSupportBundle(), u"Session uptime: "), u"Session uptime: 0s");
 }
 
@@ -371,19 +371,19 @@ TEST_F(SupportBundleTest, FilterLinesForWarmthAndBrightness) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.warmth);
-        app::State().filter.warmth = c.warmth;
-        app::State().filter.brightness = c.brightness;
+        core::State().filter.warmth = c.warmth;
+        core::State().filter.brightness = c.brightness;
         const std::u16string text = diag::BuildSupportBundle();
         EXPECT_EQ(LineStarting(text, u"-> Kelvin:"), c.kelvin);
         EXPECT_EQ(LineStarting(text, u"Brightness:"), c.brightnessLine);
         EXPECT_EQ(LineStarting(text, u"Active preset:"), c.preset);
     }
-    app::State().filter.warmth = 0.0;
+    core::State().filter.warmth = 0.0;
     EXPECT_EQ(LineStarting(diag::BuildSupportBundle(), u"-> Target RGB:"), u"-> Target RGB:  (1.000, 1.000, 1.000)");
 }
 
 TEST_F(SupportBundleTest, LegacyLinesFollowTheirFlags) {
-    app::AppState& s = app::State();
+    core::AppState& s = core::State();
     s.useLegacyGamma = true;
     std::u16string text = diag::BuildSupportBundle();
     EXPECT_EQ(LineStarting(text, u"Pipeline:"), u"Pipeline:       Legacy gamma (SetDeviceGammaRamp)");
@@ -408,7 +408,7 @@ TEST_F(SupportBundleTest, LegacyLinesFollowTheirFlags) {
 }
 
 TEST_F(SupportBundleTest, PwmSafeLinesFollowTheController) {
-    app::PwmSafeController& c = app::State().pwmSafe;
+    core::PwmSafeController& c = core::State().pwmSafe;
     c.available = true;
     c.builtInOnly = true;
     c.locked = true;
@@ -440,7 +440,7 @@ TEST_F(SupportBundleTest, SystemLinesFallBackWhenWindowsRefuses) {
     fake::SetDwmComposition(os::E_FAIL, true);
     fake::SetNativeSystemInfo(6, 0);  // Itanium
     fake::RemoveExport(u"ntdll.dll", "RtlGetVersion");
-    app::State().dpi = 0;
+    core::State().dpi = 0;
     const std::u16string text = diag::BuildSupportBundle();
     EXPECT_EQ(LineStarting(text, u"Memory:"), u"Memory:         0.0 GB");
     EXPECT_EQ(LineStarting(text, u"Locale:"), u"Locale:         unknown");
@@ -541,8 +541,8 @@ TEST_F(SupportBundleTest, ZeroCharactersInTheLogNeverCutTheReport) {
     fake::MakeDirectory(kFolder);
     std::string file = "kept\r\n" + std::string(4096, '\0') + "\r\nbro" + std::string(1, '\0') + "ken\r\n";
     fake::WriteFile(kLogPath, file);
-    diag::OpenLogFile(kLogPath);
-    diag::LogEvent(u"monitor %s", std::u16string(u"DE\0LL", 5));
+    core::OpenLogFile(kLogPath);
+    core::LogEvent(u"monitor %s", std::u16string(u"DE\0LL", 5));
     const std::u16string text = diag::BuildSupportBundle();
     EXPECT_EQ(text.find(u'\0'), std::u16string::npos);
     EXPECT_TRUE(text.ends_with(u"=== END DIAGNOSTICS ===\r\n"));
@@ -558,7 +558,7 @@ TEST_F(SupportBundleTest, ZeroCharactersInTheLogNeverCutTheReport) {
 
 TEST_F(SupportBundleTest, EmptyOrMissingLogFileGivesNoPersistedBlock) {
     fake::MakeDirectory(kFolder);
-    diag::OpenLogFile(kLogPath);
+    core::OpenLogFile(kLogPath);
     for (const char* state : {"empty", "missing"}) {
         SCOPED_TRACE(state);
         if (std::string_view(state) == "empty") fake::WriteFile(kLogPath, "");
@@ -577,7 +577,7 @@ TEST_F(SupportBundleTest, HugeAndInvalidPersistedLinesStayBounded) {
     fake::MakeDirectory(kFolder);
     std::string file = std::string(100000, 'x') + "\xFF\xC3\r\n" + "tail\r\n";
     fake::WriteFile(kLogPath, file);
-    diag::OpenLogFile(kLogPath);
+    core::OpenLogFile(kLogPath);
     const std::u16string text = diag::BuildSupportBundle();
     const std::vector<std::u16string> lines = Lines(text);
     const std::size_t at = Find(lines, u"=== PERSISTED LOG");
@@ -600,7 +600,7 @@ protected:
 
 TEST_F(CopySupportBundleTest, CopyPutsTheWholeReportOnTheClipboardAndShowsCopied) {
     ASSERT_EQ(Run([] {
-                  app::AppState& s = app::State();
+                  core::AppState& s = core::State();
                   const os::WindowHandle window = s.mainWindow;
                   fake::PutClipboardText(u"what the user had");
                   const int before = fake::Invalidations(window);
@@ -616,11 +616,11 @@ TEST_F(CopySupportBundleTest, CopyPutsTheWholeReportOnTheClipboardAndShowsCopied
                   EXPECT_EQ((*bytes)[bytes->size() - 2], 0);
 
                   const std::u16string expectedLine =
-                      diag::Format(u"Support bundle copied to clipboard (%zu chars)", text->size());
+                      core::Format(u"Support bundle copied to clipboard (%zu chars)", text->size());
                   EXPECT_EQ(testsupport::LoggedMessages().back(), expectedLine);
                   EXPECT_EQ(s.copiedUntil, fake::kDefaultTick + 5000);
-                  EXPECT_TRUE(fake::IsTimerSet(window, app::TIMER_FEEDBACK_EXPIRY));
-                  EXPECT_EQ(fake::TimerPeriod(app::TIMER_FEEDBACK_EXPIRY), 5100u);
+                  EXPECT_TRUE(fake::IsTimerSet(window, core::TIMER_FEEDBACK_EXPIRY));
+                  EXPECT_EQ(fake::TimerPeriod(core::TIMER_FEEDBACK_EXPIRY), 5100u);
                   EXPECT_GT(fake::Invalidations(window), before);
                   EXPECT_EQ(fake::ClipboardCalls(),
                             (std::vector<std::string>{"GlobalAlloc", "GlobalLock", "GlobalUnlock", "OpenClipboard",
@@ -632,7 +632,7 @@ TEST_F(CopySupportBundleTest, CopyPutsTheWholeReportOnTheClipboardAndShowsCopied
                   EXPECT_EQ(fake::Invalidations(window), beforeExpiry);
                   fake::Advance(1);
                   EXPECT_GT(fake::Invalidations(window), beforeExpiry);
-                  EXPECT_FALSE(fake::IsTimerSet(app::TIMER_FEEDBACK_EXPIRY));
+                  EXPECT_FALSE(fake::IsTimerSet(core::TIMER_FEEDBACK_EXPIRY));
                   EXPECT_GT(os::GetTickCount64(), s.copiedUntil);
               }),
               0);
@@ -640,18 +640,18 @@ TEST_F(CopySupportBundleTest, CopyPutsTheWholeReportOnTheClipboardAndShowsCopied
 
 TEST_F(CopySupportBundleTest, SecondCopyHoldsTheFirstCopysLineAndMovesTheDeadline) {
     ASSERT_EQ(Run([] {
-                  const os::WindowHandle window = app::State().mainWindow;
+                  const os::WindowHandle window = core::State().mainWindow;
                   diag::CopySupportBundle(window);
                   const std::u16string first = *fake::ClipboardText();
                   fake::Advance(2000);
                   diag::CopySupportBundle(window);
                   const std::u16string second = *fake::ClipboardText();
                   EXPECT_EQ(first.find(u"] Support bundle copied to clipboard ("), std::u16string::npos);
-                  EXPECT_NE(second.find(diag::Format(u"] Support bundle copied to clipboard (%zu chars)\r\n",
+                  EXPECT_NE(second.find(core::Format(u"] Support bundle copied to clipboard (%zu chars)\r\n",
                                                      first.size())),
                             std::u16string::npos);
-                  EXPECT_EQ(app::State().copiedUntil, fake::kDefaultTick + 2000 + 5000);
-                  EXPECT_EQ(fake::TimerDue(app::TIMER_FEEDBACK_EXPIRY), fake::kDefaultTick + 2000 + 5100);
+                  EXPECT_EQ(core::State().copiedUntil, fake::kDefaultTick + 2000 + 5000);
+                  EXPECT_EQ(fake::TimerDue(core::TIMER_FEEDBACK_EXPIRY), fake::kDefaultTick + 2000 + 5100);
               }),
               0);
 }
@@ -681,16 +681,16 @@ TEST_F(CopySupportBundleTest, EveryClipboardFailureKeepsWhatTheUserHadWhereItCan
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         fake::Reset();
-        app::ResetState();
+        core::ResetState();
         ASSERT_EQ(Run([&] {
-                      const os::WindowHandle window = app::State().mainWindow;
+                      const os::WindowHandle window = core::State().mainWindow;
                       fake::PutClipboardText(u"the other program's text");
                       c.fault();
                       const int before = fake::Invalidations(window);
                       diag::CopySupportBundle(window);
                       EXPECT_EQ(testsupport::LoggedMessages().back(), u"Support bundle copy failed");
-                      EXPECT_EQ(app::State().copiedUntil, 0u);
-                      EXPECT_FALSE(fake::IsTimerSet(app::TIMER_FEEDBACK_EXPIRY));
+                      EXPECT_EQ(core::State().copiedUntil, 0u);
+                      EXPECT_FALSE(fake::IsTimerSet(core::TIMER_FEEDBACK_EXPIRY));
                       EXPECT_GT(fake::Invalidations(window), before) << "repainted as after every click";
                       EXPECT_EQ(fake::ClipboardCalls(), c.calls);
                       if (c.userTextSurvives) {
@@ -707,12 +707,12 @@ TEST_F(CopySupportBundleTest, EveryClipboardFailureKeepsWhatTheUserHadWhereItCan
 TEST_F(CopySupportBundleTest, ReportedLengthIsTheLengthOnTheClipboard) {
     ASSERT_EQ(Run([] {
                   // Lines with zeros and surrogate pairs: the count is UTF-16 code units, as pasted.
-                  diag::LogEvent(u"name %s", std::u16string(u"a\0b\U0001F600", 5));
-                  diag::CopySupportBundle(app::State().mainWindow);
+                  core::LogEvent(u"name %s", std::u16string(u"a\0b\U0001F600", 5));
+                  diag::CopySupportBundle(core::State().mainWindow);
                   const std::u16string text = *fake::ClipboardText();
                   EXPECT_EQ(fake::GlobalAllocSizes().back(), (text.size() + 1) * 2);
                   EXPECT_EQ(testsupport::LoggedMessages().back(),
-                            diag::Format(u"Support bundle copied to clipboard (%zu chars)", text.size()));
+                            core::Format(u"Support bundle copied to clipboard (%zu chars)", text.size()));
                   EXPECT_NE(text.find(u"name ab\U0001F600"), std::u16string::npos);
               }),
               0);

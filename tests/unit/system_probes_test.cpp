@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "app/app_state.h"
+#include "core/app_state.h"
 #include "fake_os/fake_os.h"
 #include "machine_test.h"
 #include "os/win_constants.h"
@@ -39,7 +39,7 @@ class SystemProbesTest : public testsupport::MachineTest {
 protected:
     void TearDown() override {
         MachineTest::TearDown();
-        EXPECT_TRUE(app::State().eventLog.lines.empty()) << "probes never log";
+        EXPECT_TRUE(core::State().eventLog.lines.empty()) << "probes never log";
     }
 };
 

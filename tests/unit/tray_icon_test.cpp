@@ -2,11 +2,11 @@
 
 #include <algorithm>
 
-#include "app/app_state.h"
-#include "app/messages.h"
 #include "app/tray_icon.h"
 #include "app/window_proc.h"
 #include "app_test_support.h"
+#include "core/app_state.h"
+#include "core/messages.h"
 #include "fake_os/fake_os.h"
 #include "os/win_constants.h"
 #include "persist/autostart.h"
@@ -23,7 +23,7 @@ int TrayAdds() {
 }
 
 void SendTray(std::intptr_t mouseMessage) {
-    app::WindowProc(app::State().mainWindow, app::WM_APP_TRAY, 1, mouseMessage);
+    app::WindowProc(core::State().mainWindow, core::WM_APP_TRAY, 1, mouseMessage);
 }
 
 struct TooltipCase {
@@ -46,10 +46,10 @@ TEST(TrayTooltip, ShowsTemperatureAndTruncatedPercentWhileOn) {
     for (const TooltipCase& c : cases) {
         SCOPED_TRACE(fake::ToUtf8(c.tip));
         fake::Reset();
-        app::ResetState();
-        app::State().instance = fake::InstanceHandle();
-        app::State().filter = {c.on, c.warmth, c.brightness};
-        ASSERT_TRUE(os::ShellNotifyIcon(os::NIM_ADD, app::State().trayIconData));
+        core::ResetState();
+        core::State().instance = fake::InstanceHandle();
+        core::State().filter = {c.on, c.warmth, c.brightness};
+        ASSERT_TRUE(os::ShellNotifyIcon(os::NIM_ADD, core::State().trayIconData));
         app::UpdateTrayIcon();
         const auto& last = fake::TrayCalls().back();
         EXPECT_EQ(last.message, os::NIM_MODIFY);
@@ -74,20 +74,20 @@ TEST_F(TrayTest, AddRecordAtStartup) {
     EXPECT_EQ(first.data.id, 1u);
     EXPECT_EQ(first.data.tip, u"Duskveil");
     EXPECT_EQ(first.data.icon, fake::SharedIcon(102));
-    EXPECT_FALSE(fake::IsTimerSet(app::TIMER_TRAY_RETRY));
+    EXPECT_FALSE(fake::IsTimerSet(core::TIMER_TRAY_RETRY));
 }
 
 TEST_F(TrayTest, TaskbarThatNeverComesGetsExactlyTwentyRetries) {
     fake::RefuseTrayAddsAlways();
     ASSERT_EQ(Run([] {
                   EXPECT_TRUE(Logged(u"Tray icon add failed (taskbar not ready?) - retry timer armed"));
-                  EXPECT_EQ(fake::TimerPeriod(app::TIMER_TRAY_RETRY), 3000u);
+                  EXPECT_EQ(fake::TimerPeriod(core::TIMER_TRAY_RETRY), 3000u);
                   fake::Advance(3000 * 25);
-                  EXPECT_FALSE(fake::IsTimerSet(app::TIMER_TRAY_RETRY));
+                  EXPECT_FALSE(fake::IsTimerSet(core::TIMER_TRAY_RETRY));
               }),
               0);
     EXPECT_EQ(TrayAdds(), 21);  // the start-up add and 20 retries
-    EXPECT_EQ(app::State().trayAddRetries, 20);
+    EXPECT_EQ(core::State().trayAddRetries, 20);
     EXPECT_EQ(testsupport::LoggedMessages().back(), u"Tray icon add gave up after 20 retries");
     ExpectNothingLeaked();
 }
@@ -100,13 +100,13 @@ TEST_F(TrayTest, LateTaskbarIsReportedWithTheRetryCount) {
     for (const Case c : {Case{1, u"Tray icon added after 1 retry"}, Case{2, u"Tray icon added after 2 retries"}}) {
         SCOPED_TRACE(c.refusals);
         fake::Reset();
-        app::ResetState();
+        core::ResetState();
         fake::RefuseTrayAdds(c.refusals);  // the start-up add is the first refusal
         ASSERT_EQ(Run([&] {
                       fake::Advance(3000 * 5);
                       EXPECT_TRUE(Logged(c.line));
-                      EXPECT_FALSE(fake::IsTimerSet(app::TIMER_TRAY_RETRY));
-                      EXPECT_TRUE(app::State().trayIconAdded);
+                      EXPECT_FALSE(fake::IsTimerSet(core::TIMER_TRAY_RETRY));
+                      EXPECT_TRUE(core::State().trayIconAdded);
                       EXPECT_EQ(fake::TrayCalls().back().message, os::NIM_MODIFY);
                       EXPECT_EQ(fake::TrayIcon()->tip, u"Duskveil - OFF");
                   }),
@@ -117,12 +117,12 @@ TEST_F(TrayTest, LateTaskbarIsReportedWithTheRetryCount) {
 TEST_F(TrayTest, TaskbarCreatedReaddsTheIconAndEndsARetryInProgress) {
     fake::RefuseTrayAdds(1);
     ASSERT_EQ(Run([] {
-                  ASSERT_TRUE(fake::IsTimerSet(app::TIMER_TRAY_RETRY));
+                  ASSERT_TRUE(fake::IsTimerSet(core::TIMER_TRAY_RETRY));
                   fake::RestartExplorer();
                   fake::PumpMessages();
                   EXPECT_TRUE(Logged(u"TaskbarCreated received - (re)adding tray icon"));
-                  EXPECT_TRUE(app::State().trayIconAdded);
-                  EXPECT_FALSE(fake::IsTimerSet(app::TIMER_TRAY_RETRY));
+                  EXPECT_TRUE(core::State().trayIconAdded);
+                  EXPECT_FALSE(fake::IsTimerSet(core::TIMER_TRAY_RETRY));
                   EXPECT_EQ(fake::TrayIconCount(), 1u);
               }),
               0);
@@ -133,8 +133,8 @@ TEST_F(TrayTest, FailedReaddAfterTaskbarCreatedArmsNoRetry) {
                   fake::RefuseTrayAddsAlways();
                   fake::RestartExplorer();
                   fake::PumpMessages();
-                  EXPECT_FALSE(app::State().trayIconAdded);
-                  EXPECT_FALSE(fake::IsTimerSet(app::TIMER_TRAY_RETRY));
+                  EXPECT_FALSE(core::State().trayIconAdded);
+                  EXPECT_FALSE(fake::IsTimerSet(core::TIMER_TRAY_RETRY));
                   EXPECT_EQ(testsupport::LoggedMessages().back(), u"TaskbarCreated received - (re)adding tray icon");
               }),
               0);
@@ -143,11 +143,11 @@ TEST_F(TrayTest, FailedReaddAfterTaskbarCreatedArmsNoRetry) {
 TEST_F(TrayTest, MenuListsItsItemsWithCheckMarksAndOwnsTheForeground) {
     fake::WriteFile(apptest::kSettingsPath, "[Settings]\r\nUseLegacyGamma=1\r\n");
     bool trackingDuringMenu = false;
-    fake::SetMenuHook([&](const fake::MenuTrackCall&) { trackingDuringMenu = app::State().menuTracking; });
+    fake::SetMenuHook([&](const fake::MenuTrackCall&) { trackingDuringMenu = core::State().menuTracking; });
     fake::SetCursorPos(1500, 1000);
     ASSERT_EQ(Run([] {
                   SendTray(os::WM_RBUTTONUP);
-                  EXPECT_FALSE(app::State().menuTracking);
+                  EXPECT_FALSE(core::State().menuTracking);
               }),
               0);
     ASSERT_EQ(fake::MenuTracks().size(), 1u);
@@ -187,7 +187,7 @@ TEST_F(TrayTest, LaunchAtStartupTogglesTheRunEntryAndSavesTheFlag) {
                   EXPECT_EQ(fake::MenuTracks().back().items[0].flags & os::MF_CHECKED, os::MF_CHECKED);
                   EXPECT_FALSE(fake::RegValue(os::RegRoot::CurrentUser, persist::kRunKey, persist::kRunValue));
                   EXPECT_NE(fake::ReadFile(apptest::kSettingsPath).find("LaunchAtStart=0"), std::string::npos);
-                  EXPECT_FALSE(app::State().launchAtStartup);
+                  EXPECT_FALSE(core::State().launchAtStartup);
               }),
               0);
     ExpectNothingLeaked();
@@ -198,7 +198,7 @@ TEST_F(TrayTest, QuitFromTheMenuEndsTheProgramWithCodeZero) {
     const int exitCode = Run([&] {
         fake::QueueMenuCommand(2);
         SendTray(os::WM_RBUTTONUP);
-        quitFromMenu = fake::Window(app::State().mainWindow) == nullptr;
+        quitFromMenu = fake::Window(core::State().mainWindow) == nullptr;
     });
     EXPECT_EQ(exitCode, 0);
     EXPECT_TRUE(quitFromMenu);

@@ -7,7 +7,7 @@
 #include <limits>
 #include <optional>
 
-#include "app/app_state.h"
+#include "core/app_state.h"
 
 namespace {
 
@@ -266,15 +266,15 @@ TEST(ClampBrightnessTest, PureFormLimitsToOneThenRaisesToTheFloor) {
 
 class ClampBrightnessStateTest : public testing::Test {
 protected:
-    void SetUp() override { app::ResetState(); }
-    void TearDown() override { app::ResetState(); }
+    void SetUp() override { core::ResetState(); }
+    void TearDown() override { core::ResetState(); }
 };
 
 TEST_F(ClampBrightnessStateTest, FloorFollowsAllowExtremeDim) {
-    app::State().allowExtremeDim = false;
+    core::State().allowExtremeDim = false;
     EXPECT_EQ(color::ClampBrightness(0.0), 0.1);
     EXPECT_EQ(color::ClampBrightness(2.0), 1.0);
-    app::State().allowExtremeDim = true;
+    core::State().allowExtremeDim = true;
     EXPECT_EQ(color::ClampBrightness(0.0), 0.0);
     EXPECT_EQ(color::ClampBrightness(-1.0), 0.0);
     EXPECT_EQ(color::ClampBrightness(0.04), 0.04);

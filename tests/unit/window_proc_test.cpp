@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "app/app_state.h"
-#include "app/messages.h"
 #include "app/window_proc.h"
 #include "app_test_support.h"
+#include "core/app_state.h"
+#include "core/messages.h"
 #include "fake_os/fake_os.h"
 #include "os/win_constants.h"
 
@@ -12,7 +12,7 @@ namespace {
 using apptest::AppTest;
 
 std::intptr_t Send(std::uint32_t message, std::uintptr_t wParam = 0, std::intptr_t lParam = 0) {
-    return app::WindowProc(app::State().mainWindow, message, wParam, lParam);
+    return app::WindowProc(core::State().mainWindow, message, wParam, lParam);
 }
 
 int TimerFiringsOf(std::uintptr_t id) {
@@ -25,22 +25,22 @@ class WindowProcTest : public AppTest {};
 
 TEST_F(WindowProcTest, DisplayChangesInABurstSettleOnce300msAfterTheLast) {
     ASSERT_EQ(Run([] {
-                  const int invalidationsBefore = fake::Invalidations(app::State().mainWindow);
+                  const int invalidationsBefore = fake::Invalidations(core::State().mainWindow);
                   for (int i = 0; i < 3; ++i) {
                       EXPECT_EQ(Send(os::WM_DISPLAYCHANGE), 0);
                       fake::Advance(100);
                   }
-                  const std::uint64_t lastChange = fake::TimerDue(app::TIMER_DISPLAY_SETTLE) - 300;
-                  EXPECT_EQ(TimerFiringsOf(app::TIMER_DISPLAY_SETTLE), 0);
+                  const std::uint64_t lastChange = fake::TimerDue(core::TIMER_DISPLAY_SETTLE) - 300;
+                  EXPECT_EQ(TimerFiringsOf(core::TIMER_DISPLAY_SETTLE), 0);
                   fake::Advance(1000);
-                  ASSERT_EQ(TimerFiringsOf(app::TIMER_DISPLAY_SETTLE), 1);
+                  ASSERT_EQ(TimerFiringsOf(core::TIMER_DISPLAY_SETTLE), 1);
                   for (const auto& f : fake::TimerFirings()) {
-                      if (f.id == app::TIMER_DISPLAY_SETTLE) {
+                      if (f.id == core::TIMER_DISPLAY_SETTLE) {
                           EXPECT_EQ(f.tick, lastChange + 300);
                       }
                   }
-                  EXPECT_FALSE(fake::IsTimerSet(app::TIMER_DISPLAY_SETTLE));
-                  EXPECT_GT(fake::Invalidations(app::State().mainWindow), invalidationsBefore);
+                  EXPECT_FALSE(fake::IsTimerSet(core::TIMER_DISPLAY_SETTLE));
+                  EXPECT_GT(fake::Invalidations(core::State().mainWindow), invalidationsBefore);
                   EXPECT_EQ(fake::TrayCalls().back().message, os::NIM_MODIFY);
               }),
               0);
@@ -49,15 +49,15 @@ TEST_F(WindowProcTest, DisplayChangesInABurstSettleOnce300msAfterTheLast) {
 TEST_F(WindowProcTest, ResumeSettlesAfter1200msAndEveryPowerEventAnswersTrue) {
     ASSERT_EQ(Run([] {
                   EXPECT_EQ(Send(os::WM_POWERBROADCAST, 0x000A), 1);  // power status change
-                  EXPECT_FALSE(fake::IsTimerSet(app::TIMER_DISPLAY_SETTLE));
+                  EXPECT_FALSE(fake::IsTimerSet(core::TIMER_DISPLAY_SETTLE));
                   for (std::uintptr_t event : {os::PBT_APMRESUMEAUTOMATIC, os::PBT_APMRESUMESUSPEND}) {
                       EXPECT_EQ(Send(os::WM_POWERBROADCAST, event), 1);
-                      EXPECT_EQ(fake::TimerPeriod(app::TIMER_DISPLAY_SETTLE), 1200u);
+                      EXPECT_EQ(fake::TimerPeriod(core::TIMER_DISPLAY_SETTLE), 1200u);
                   }
                   fake::Advance(1199);
-                  EXPECT_EQ(TimerFiringsOf(app::TIMER_DISPLAY_SETTLE), 0);
+                  EXPECT_EQ(TimerFiringsOf(core::TIMER_DISPLAY_SETTLE), 0);
                   fake::Advance(1);
-                  EXPECT_EQ(TimerFiringsOf(app::TIMER_DISPLAY_SETTLE), 1);
+                  EXPECT_EQ(TimerFiringsOf(core::TIMER_DISPLAY_SETTLE), 1);
               }),
               0);
 }
@@ -65,10 +65,10 @@ TEST_F(WindowProcTest, ResumeSettlesAfter1200msAndEveryPowerEventAnswersTrue) {
 TEST_F(WindowProcTest, CloseOnlyHidesAndEraseIsSuppressed) {
     ASSERT_EQ(Run([] {
                   EXPECT_EQ(Send(os::WM_CLOSE), 0);
-                  EXPECT_NE(fake::Window(app::State().mainWindow), nullptr);
+                  EXPECT_NE(fake::Window(core::State().mainWindow), nullptr);
                   EXPECT_EQ(Send(os::WM_ERASEBKGND), 1);
                   EXPECT_EQ(Send(os::WM_MOUSEACTIVATE), os::MA_ACTIVATE);
-                  EXPECT_TRUE(app::State().popupHadFocus);
+                  EXPECT_TRUE(core::State().popupHadFocus);
               }),
               0);
 }
@@ -79,9 +79,9 @@ TEST_F(WindowProcTest, UnhandledMessagesGoToDefWindowProcAndUnknownTimersDoNothi
                   Send(os::WM_KEYDOWN, 0x41, 0);
                   ASSERT_EQ(fake::DefWindowProcCalls().size(), before + 1);
                   EXPECT_EQ(fake::DefWindowProcCalls().back().message, os::WM_KEYDOWN);
-                  const std::size_t log = app::State().eventLog.lines.size();
+                  const std::size_t log = core::State().eventLog.lines.size();
                   EXPECT_EQ(Send(os::WM_TIMER, 99), 0);
-                  EXPECT_EQ(app::State().eventLog.lines.size(), log);
+                  EXPECT_EQ(core::State().eventLog.lines.size(), log);
               }),
               0);
 }
@@ -102,11 +102,11 @@ TEST_F(WindowProcTest, DpiChangeTakesTheVerticalDpiAndReloadsTheIcon) {
     ASSERT_EQ(Run([&] {
                   for (const DpiCase& c : cases) {
                       SCOPED_TRACE(c.dpi);
-                      const int invalidations = fake::Invalidations(app::State().mainWindow);
+                      const int invalidations = fake::Invalidations(core::State().mainWindow);
                       const std::size_t loads = fake::IconLoads().size();
                       EXPECT_EQ(Send(os::WM_DPICHANGED, c.wParam, 0), 0);
-                      EXPECT_EQ(app::State().dpi, c.dpi);
-                      EXPECT_EQ(fake::Invalidations(app::State().mainWindow), invalidations + 1);
+                      EXPECT_EQ(core::State().dpi, c.dpi);
+                      EXPECT_EQ(fake::Invalidations(core::State().mainWindow), invalidations + 1);
                       ASSERT_EQ(fake::IconLoads().size(), loads + 1);
                       EXPECT_EQ(fake::IconLoads().back().cx, c.iconPixels);
                   }
@@ -121,8 +121,8 @@ TEST_F(WindowProcTest, DpiChangeTakesTheVerticalDpiAndReloadsTheIcon) {
 
 TEST_F(WindowProcTest, NoticesAreOwnedMessageBoxesWithTheirTexts) {
     ASSERT_EQ(Run([] {
-                  Send(app::WM_APP_LEGACY_FALLBACK_NOTICE);
-                  Send(app::WM_APP_COLOR_EFFECT_ERROR, static_cast<std::uintptr_t>(0xFFFFFFFBu));
+                  Send(core::WM_APP_LEGACY_FALLBACK_NOTICE);
+                  Send(core::WM_APP_COLOR_EFFECT_ERROR, static_cast<std::uintptr_t>(0xFFFFFFFBu));
               }),
               0);
     const auto& boxes = fake::MessageBoxes();
@@ -140,11 +140,11 @@ TEST_F(WindowProcTest, NoticesAreOwnedMessageBoxesWithTheirTexts) {
 
 TEST_F(WindowProcTest, DestructionKillsThePwmAndFocusTimersAndReleasesEverything) {
     ASSERT_EQ(Run([] {
-                  for (std::uintptr_t id : {app::TIMER_PWM_POLL, app::TIMER_PWM_VERIFY, app::TIMER_FOCUS_WATCH})
-                      os::SetTimer(app::State().mainWindow, id, 1000);
+                  for (std::uintptr_t id : {core::TIMER_PWM_POLL, core::TIMER_PWM_VERIFY, core::TIMER_FOCUS_WATCH})
+                      os::SetTimer(core::State().mainWindow, id, 1000);
               }),
               0);
-    for (std::uintptr_t id : {app::TIMER_PWM_POLL, app::TIMER_PWM_VERIFY, app::TIMER_FOCUS_WATCH}) {
+    for (std::uintptr_t id : {core::TIMER_PWM_POLL, core::TIMER_PWM_VERIFY, core::TIMER_FOCUS_WATCH}) {
         bool killed = false;
         for (const auto& call : fake::TimerCalls()) killed |= !call.set && call.id == id && call.result;
         EXPECT_TRUE(killed) << id;
@@ -161,7 +161,7 @@ class DeferredSaveTest : public AppTest {};
 
 TEST_F(DeferredSaveTest, QuitWithinTheDelayStillSavesTheLastChange) {
     ASSERT_EQ(Run([] {
-                  app::State().filter.warmth = 0.9;
+                  core::State().filter.warmth = 0.9;
                   app::ScheduleDeferredSave();
                   fake::Advance(200);
                   EXPECT_FALSE(fake::FileExists(apptest::kSettingsPath));
@@ -180,7 +180,7 @@ TEST_F(DeferredSaveTest, SaveRunsOnce500msAfterTheLastChange) {
                   EXPECT_FALSE(fake::FileExists(apptest::kSettingsPath));
                   fake::Advance(100);
                   EXPECT_TRUE(fake::FileExists(apptest::kSettingsPath));
-                  EXPECT_FALSE(fake::IsTimerSet(app::TIMER_SAVE));
+                  EXPECT_FALSE(fake::IsTimerSet(core::TIMER_SAVE));
               }),
               0);
     int saves = 0;
@@ -196,14 +196,14 @@ TEST_F(DeferredSaveTest, NothingIsWrittenAtExitWithoutAPendingSave) {
 
 TEST_F(DeferredSaveTest, EndOfSessionWritesThePendingSaveAndKeepsTheWindow) {
     ASSERT_EQ(Run([] {
-                  app::State().filter.brightness = 0.5;
+                  core::State().filter.brightness = 0.5;
                   app::ScheduleDeferredSave();
                   EXPECT_EQ(Send(os::WM_ENDSESSION, 0), 0);  // the end was cancelled
                   EXPECT_FALSE(fake::FileExists(apptest::kSettingsPath));
                   EXPECT_EQ(Send(os::WM_ENDSESSION, 1), 0);
                   EXPECT_NE(fake::ReadFile(apptest::kSettingsPath).find("Brightness=500"), std::string::npos);
-                  EXPECT_FALSE(fake::IsTimerSet(app::TIMER_SAVE));
-                  EXPECT_NE(fake::Window(app::State().mainWindow), nullptr);
+                  EXPECT_FALSE(fake::IsTimerSet(core::TIMER_SAVE));
+                  EXPECT_NE(fake::Window(core::State().mainWindow), nullptr);
               }),
               0);
 }

@@ -4,7 +4,7 @@
 #define DUSKVEIL_SUPPORT_EMAIL u"support@duskveil.app"
 #endif
 
-namespace app {
+namespace core {
 
 inline constexpr char16_t kProductName[] = u"Duskveil";
 inline constexpr char16_t kVersion[] = u"2.23";
@@ -20,4 +20,4 @@ inline constexpr int kTrayOnIconResource = 103;
 inline constexpr int kPopupWidth = 320;
 inline constexpr int kPopupHeight = 540;
 
-}  // namespace app
+}  // namespace core

@@ -8,7 +8,7 @@
 
 #include "os/registry.h"
 
-namespace persist {
+namespace core {
 
 class ScopedRegKey {
 public:
@@ -40,4 +40,4 @@ std::optional<std::u16string> QueryString(os::RegKey key, std::u16string_view na
 // A REG_DWORD value; nullopt when missing or of another type or size.
 std::optional<std::uint32_t> QueryDword(os::RegKey key, std::u16string_view name);
 
-}  // namespace persist
+}  // namespace core

@@ -4,7 +4,7 @@
 
 #include "os/win_constants.h"
 
-namespace app {
+namespace core {
 
 inline constexpr std::uint32_t WM_APP_TRAY = os::WM_USER + 1;
 inline constexpr std::uint32_t WM_APP_LEGACY_FALLBACK_NOTICE = os::WM_APP + 0x68;
@@ -29,4 +29,4 @@ inline constexpr int kTrayRetryLimit = 20;
 // Context-menu command ids.
 enum class TrayCommand : int { LaunchAtStartup = 1, Quit = 2, LegacyMode = 3 };
 
-}  // namespace app
+}  // namespace core

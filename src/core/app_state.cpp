@@ -1,6 +1,6 @@
-#include "app/app_state.h"
+#include "core/app_state.h"
 
-namespace app {
+namespace core {
 
 namespace {
 AppState g_state;
@@ -10,4 +10,4 @@ AppState& State() { return g_state; }
 
 void ResetState() { g_state = AppState{}; }
 
-}  // namespace app
+}  // namespace core

@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-namespace diag {
+namespace core {
 
 // Unpaired surrogates become U+FFFD.
 std::string Utf16ToUtf8(std::u16string_view text);
@@ -16,4 +16,4 @@ std::u16string Widen(std::string_view ascii);
 // compared on Windows (ASCII and Latin-1 letters, Greek and Cyrillic basic ranges).
 bool EqualsIgnoreCase(std::u16string_view a, std::u16string_view b);
 
-}  // namespace diag
+}  // namespace core

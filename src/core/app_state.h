@@ -13,7 +13,7 @@
 #include "os/types.h"
 #include "os/window.h"
 
-namespace app {
+namespace core {
 
 struct FilterState {
     bool enabled = false;                  // never persisted, off after every start
@@ -173,4 +173,4 @@ AppState& State();
 // Back to the start values (tests start each case from here).
 void ResetState();
 
-}  // namespace app
+}  // namespace core

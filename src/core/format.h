@@ -12,7 +12,7 @@
 #include <string_view>
 #include <type_traits>
 
-namespace diag {
+namespace core {
 
 struct FormatArg {
     enum class Kind : std::uint8_t { Signed, Unsigned, Double, Text };
@@ -52,4 +52,4 @@ std::u16string Format(std::u16string_view format, const Args&... args) {
     }
 }
 
-}  // namespace diag
+}  // namespace core

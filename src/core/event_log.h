@@ -6,9 +6,9 @@
 #include <string_view>
 #include <vector>
 
-#include "diag/format.h"
+#include "core/format.h"
 
-namespace diag {
+namespace core {
 
 inline constexpr std::size_t kLogLineLimit = 500;
 inline constexpr std::size_t kLogMessageChars = 511;
@@ -31,4 +31,4 @@ std::vector<std::u16string> ReadPersistedLogTail(std::size_t maxLines);
 // events.log beside the settings file.
 std::u16string LogPathFromSettingsPath(std::u16string_view settingsPath);
 
-}  // namespace diag
+}  // namespace core

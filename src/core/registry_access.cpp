@@ -1,8 +1,8 @@
-#include "persist/registry_access.h"
+#include "core/registry_access.h"
 
 #include "os/win_constants.h"
 
-namespace persist {
+namespace core {
 
 ScopedRegKey OpenKey(os::RegRoot root, std::u16string_view subKey, std::uint32_t access) {
     const os::RegOpenResult r = os::RegOpenKeyEx(root, subKey, access);
@@ -35,4 +35,4 @@ std::optional<std::uint32_t> QueryDword(os::RegKey key, std::u16string_view name
            (static_cast<std::uint32_t>(r.data[2]) << 16) | (static_cast<std::uint32_t>(r.data[3]) << 24);
 }
 
-}  // namespace persist
+}  // namespace core

@@ -1,8 +1,8 @@
-#include "diag/text.h"
+#include "core/text.h"
 
 #include <cstdint>
 
-namespace diag {
+namespace core {
 
 namespace {
 
@@ -128,4 +128,4 @@ bool EqualsIgnoreCase(std::u16string_view a, std::u16string_view b) {
     return true;
 }
 
-}  // namespace diag
+}  // namespace core

@@ -1,15 +1,15 @@
-#include "diag/event_log.h"
+#include "core/event_log.h"
 
 #include <cstdint>
 #include <span>
 
-#include "app/app_state.h"
-#include "diag/text.h"
+#include "core/app_state.h"
+#include "core/text.h"
 #include "os/files.h"
 #include "os/system.h"
 #include "os/win_constants.h"
 
-namespace diag {
+namespace core {
 
 namespace {
 
@@ -77,7 +77,7 @@ void TrimOversizedFile(const std::u16string& path) {
 
 void RecordEvent(std::u16string message) {
     if (message.size() > kLogMessageChars) message.resize(kLogMessageChars);
-    app::EventLog& log = app::State().eventLog;
+    core::EventLog& log = core::State().eventLog;
     std::lock_guard lock(log.mutex);
     if (log.lines.size() >= kLogLineLimit) log.lines.pop_front();
     const os::LocalTime t = os::GetLocalTime();
@@ -88,7 +88,7 @@ void RecordEvent(std::u16string message) {
 }
 
 void OpenLogFile(std::u16string_view path) {
-    app::EventLog& log = app::State().eventLog;
+    core::EventLog& log = core::State().eventLog;
     std::lock_guard lock(log.mutex);
     log.path = std::u16string(path);
     if (log.path.empty()) return;
@@ -98,13 +98,13 @@ void OpenLogFile(std::u16string_view path) {
 }
 
 std::vector<std::u16string> SnapshotLog() {
-    app::EventLog& log = app::State().eventLog;
+    core::EventLog& log = core::State().eventLog;
     std::lock_guard lock(log.mutex);
     return {log.lines.begin(), log.lines.end()};
 }
 
 std::vector<std::u16string> ReadPersistedLogTail(std::size_t maxLines) {
-    app::EventLog& log = app::State().eventLog;
+    core::EventLog& log = core::State().eventLog;
     std::lock_guard lock(log.mutex);
     std::vector<std::u16string> result;
     if (log.path.empty() || maxLines == 0) return result;
@@ -146,4 +146,4 @@ std::u16string LogPathFromSettingsPath(std::u16string_view settingsPath) {
     return std::u16string(settingsPath.substr(0, slash + 1)) + u"events.log";
 }
 
-}  // namespace diag
+}  // namespace core

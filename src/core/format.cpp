@@ -1,9 +1,9 @@
-#include "diag/format.h"
+#include "core/format.h"
 
 #include <cmath>
 #include <cstdio>
 
-namespace diag {
+namespace core {
 
 namespace {
 
@@ -160,4 +160,4 @@ std::u16string FormatArgs(std::u16string_view format, std::span<const FormatArg>
     return out;
 }
 
-}  // namespace diag
+}  // namespace core

@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "core/app_state.h"
-
 namespace color {
 namespace {
 
@@ -81,7 +79,5 @@ Rgb3 WarmthToGains(double warmth) {
 }
 
 int DisplayKelvin(double warmth) { return static_cast<int>(std::lround(NominalKelvin(warmth))); }
-
-double ClampBrightness(double v) { return ClampBrightnessToFloor(v, core::State().allowExtremeDim); }
 
 }  // namespace color

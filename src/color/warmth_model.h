@@ -1,8 +1,8 @@
 #pragma once
-// The arithmetic behind the two sliders: warmth becomes three channel gains by
-// way of a black-body colour temperature, brightness gets its floor, and the
-// three presets are recognised from the warmth alone. Every backend and the
-// cursor tint apply exactly these gains; nothing here keeps state.
+// The arithmetic behind the warmth slider: warmth becomes three channel gains by
+// way of a black-body colour temperature, and the three presets are recognised
+// from the warmth alone. Every backend and the cursor tint apply exactly these
+// gains; nothing here keeps state. (The brightness floor is core's.)
 #include <array>
 #include <cstddef>
 #include <optional>
@@ -21,8 +21,6 @@ inline constexpr double kReferenceWhiteKelvin = 6500.0;  // warmth 0, gains (1, 
 inline constexpr double kRedBlendKelvin = 2000.0;        // at and below it the gains fade to pure red
 inline constexpr double kLocusMinKelvin = 2000.0;
 inline constexpr double kLocusMaxKelvin = 25000.0;
-inline constexpr double kBrightnessFloor = 0.1;
-inline constexpr double kExtremeDimBrightnessFloor = 0.0;
 inline constexpr double kPresetTolerance = 0.02;
 
 // Black-body colour at `kelvin` (limited to 2000..25000 K) as linear sRGB with
@@ -41,19 +39,6 @@ Rgb3 WarmthToGains(double warmth);
 // The nominal temperature shown to the user: (1 - w) x 6500 with w limited to
 // 0..1, rounded half away from zero. A NaN warmth shows 6500.
 int DisplayKelvin(double warmth);
-
-// At most 1.0, then raised to the floor: 0.0 with extreme dimming, 0.1 otherwise.
-// A NaN becomes full brightness rather than the floor, because with extreme
-// dimming allowed the floor is a black screen.
-constexpr double ClampBrightnessToFloor(double v, bool allowExtremeDim) {
-    if (v != v) return 1.0;
-    const double floor = allowExtremeDim ? kExtremeDimBrightnessFloor : kBrightnessFloor;
-    const double capped = v > 1.0 ? 1.0 : v;
-    return capped < floor ? floor : capped;
-}
-
-// ClampBrightnessToFloor with the floor chosen by core::State().allowExtremeDim.
-double ClampBrightness(double v);
 
 enum class Preset { Day, Evening, Night };
 

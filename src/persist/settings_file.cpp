@@ -2,8 +2,8 @@
 
 #include <limits>
 
-#include "color/warmth_model.h"
 #include "core/app_state.h"
+#include "core/brightness_clamp.h"
 #include "core/event_log.h"
 #include "os/files.h"
 #include "os/registry.h"
@@ -69,7 +69,7 @@ void LoadSettings() {
     if (warmth < 0.0) warmth = 0.0;
     if (warmth > 1.0) warmth = 1.0;
     s.filter.warmth = warmth;
-    s.filter.brightness = color::ClampBrightness(brightness);
+    s.filter.brightness = core::ClampBrightness(brightness);
     s.filter.enabled = false;
 
     core::LogEvent(u"Loaded settings: intensity=%.3f brightness=%.3f extreme=%d legacy=%d pwmSafe=%d",

@@ -7,6 +7,7 @@
 #include "color/gamma_range.h"
 #include "color/magnification_backend.h"
 #include "color/warmth_model.h"
+#include "core/brightness_clamp.h"
 #include "diag/support_bundle.h"
 #include "os/foreground.h"
 #include "persist/autostart.h"
@@ -118,7 +119,7 @@ void HandleLeftButtonDown(std::intptr_t lParam) {
         case PanelElement::ExtremeDimRow:
             s.allowExtremeDim = !s.allowExtremeDim;
             // Turning it off lifts a brightness below the normal floor back to it.
-            s.filter.brightness = color::ClampBrightness(s.filter.brightness);
+            s.filter.brightness = core::ClampBrightness(s.filter.brightness);
             if (s.filter.enabled) color::ApplyFilter();
             persist::SaveSettings();
             app::RepaintStep();
@@ -149,7 +150,7 @@ void HandleMouseMove(std::intptr_t lParam) {
     if (s.dragElement == PanelElement::WarmthSlider) {
         s.filter.warmth = std::clamp(v, 0.0, 1.0);
     } else {
-        s.filter.brightness = color::ClampBrightness(v);
+        s.filter.brightness = core::ClampBrightness(v);
     }
     // Every move, unthrottled, whether or not the filter is on: the screen follows the thumb.
     color::ApplyFilter();

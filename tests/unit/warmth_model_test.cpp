@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "core/app_state.h"
+#include "core/brightness_clamp.h"
 
 namespace {
 
@@ -260,7 +261,7 @@ TEST(ClampBrightnessTest, PureFormLimitsToOneThenRaisesToTheFloor) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "v " << c.v << (c.extremeDim ? " with" : " without") << " extreme dim");
-        EXPECT_EQ(color::ClampBrightnessToFloor(c.v, c.extremeDim), c.expected);
+        EXPECT_EQ(core::ClampBrightnessToFloor(c.v, c.extremeDim), c.expected);
     }
 }
 
@@ -272,13 +273,13 @@ protected:
 
 TEST_F(ClampBrightnessStateTest, FloorFollowsAllowExtremeDim) {
     core::State().allowExtremeDim = false;
-    EXPECT_EQ(color::ClampBrightness(0.0), 0.1);
-    EXPECT_EQ(color::ClampBrightness(2.0), 1.0);
+    EXPECT_EQ(core::ClampBrightness(0.0), 0.1);
+    EXPECT_EQ(core::ClampBrightness(2.0), 1.0);
     core::State().allowExtremeDim = true;
-    EXPECT_EQ(color::ClampBrightness(0.0), 0.0);
-    EXPECT_EQ(color::ClampBrightness(-1.0), 0.0);
-    EXPECT_EQ(color::ClampBrightness(0.04), 0.04);
-    EXPECT_EQ(color::ClampBrightness(kNaN), 1.0);
+    EXPECT_EQ(core::ClampBrightness(0.0), 0.0);
+    EXPECT_EQ(core::ClampBrightness(-1.0), 0.0);
+    EXPECT_EQ(core::ClampBrightness(0.04), 0.04);
+    EXPECT_EQ(core::ClampBrightness(kNaN), 1.0);
 }
 
 }  // namespace

@@ -24,7 +24,7 @@ void UpdateDpiForMonitor(os::WindowHandle window, os::MonitorHandle monitor);
 
 // WM_ACTIVATE with WA_INACTIVE; `activated` is its lParam.
 void HandleDeactivation(os::WindowHandle activated);
-// Each core::TIMER_FOCUS_WATCH expiry.
+// Each TIMER_FOCUS_WATCH expiry.
 void HandleFocusWatchTimer();
 // The tray icon's left click: hide an open popup, else show it (unless it was
 // hidden a moment ago, by the very click that deactivated it).

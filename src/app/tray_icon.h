@@ -17,7 +17,7 @@ void HandleTrayRetryTimer();
 void HandleTaskbarCreated();
 void UpdateTrayIcon();
 void DeleteTrayIcon();
-// core::WM_APP_TRAY; lParam is the mouse message on the icon.
+// WM_APP_TRAY; lParam is the mouse message on the icon.
 void HandleTrayCallback(std::intptr_t lParam);
 void ShowTrayMenu();
 

@@ -12,7 +12,7 @@ std::intptr_t WindowProc(os::WindowHandle window, std::uint32_t message, std::ui
 // Invalidate the popup without erasing, then refresh the tray icon.
 void RepaintStep();
 
-// Deferred save: every change that wants a save restarts core::TIMER_SAVE; a pending
+// Deferred save: every change that wants a save restarts TIMER_SAVE; a pending
 // save is carried out at once when the window goes away or the session ends.
 void ScheduleDeferredSave();
 void FlushPendingSave();

@@ -2,12 +2,12 @@
 
 #include <cstdint>
 
-#include "app/window_proc.h"
 #include "core/app_state.h"
 #include "core/event_log.h"
 #include "core/messages.h"
 #include "core/product.h"
 #include "core/registry_access.h"
+#include "core/requests.h"
 #include "os/registry.h"
 #include "os/shell_execute.h"
 #include "os/system.h"
@@ -90,7 +90,7 @@ void HandleGammaFixPollTimer() {
         s.gammaFixEpoch = os::GetUtcSecondsSince1970();
         persist::SaveSettings();
         core::LogEvent(u"Gamma-range expansion confirmed in registry - restart pending");
-        app::RepaintStep();
+        core::RequestRepaint();
         return;
     }
     if (os::GetTickCount64() > s.gammaFixDeadline) {

@@ -2,10 +2,10 @@
 
 #include <cstdlib>
 
-#include "app/window_proc.h"
 #include "color/cursor_tint.h"
 #include "core/app_state.h"
 #include "core/event_log.h"
+#include "core/requests.h"
 #include "os/gdi_scope.h"
 
 namespace color {
@@ -39,7 +39,7 @@ Outcome LoadRamp(const os::GammaRamp& ramp) {
 }
 
 void RepaintIfWindow() {
-    if (core::State().mainWindow) app::RepaintStep();
+    if (core::State().mainWindow) core::RequestRepaint();
 }
 
 }  // namespace

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <string>
 
-#include "app/window_proc.h"
 #include "color/cursor_tint.h"
 #include "color/legacy_ramp.h"
 #include "color/warmth_model.h"
@@ -12,6 +11,7 @@
 #include "core/format.h"
 #include "core/messages.h"
 #include "core/product.h"
+#include "core/requests.h"
 #include "os/system.h"
 #include "os/win_constants.h"
 #include "os/window.h"
@@ -59,7 +59,7 @@ void FallBackToLegacyRamps(std::int32_t count) {
     // ramp it would apply the filter a second time.
     SetIdentityEffect();
     ApplyLegacyRamp();
-    app::RepaintStep();
+    core::RequestRepaint();
     if (!wasAutoSet && s.mainWindow) os::PostMessage(s.mainWindow, core::WM_APP_LEGACY_FALLBACK_NOTICE, 0, 0);
 }
 

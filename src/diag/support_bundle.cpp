@@ -5,7 +5,6 @@
 #include <string_view>
 #include <vector>
 
-#include "app/window_proc.h"
 #include "color/gamma_range.h"
 #include "color/warmth_model.h"
 #include "core/app_state.h"
@@ -13,6 +12,7 @@
 #include "core/format.h"
 #include "core/messages.h"
 #include "core/product.h"
+#include "core/requests.h"
 #include "diag/native_processor.h"
 #include "diag/system_probes.h"
 #include "os/clipboard.h"
@@ -330,7 +330,7 @@ void CopySupportBundle(os::WindowHandle window) {
     } else {
         core::LogEvent(u"Support bundle copy failed");
     }
-    app::RepaintStep();
+    core::RequestRepaint();
 }
 
 }  // namespace diag

@@ -2,13 +2,12 @@
 
 #include <algorithm>
 
-#include "app/window_proc.h"
 #include "brightness/pwm_safe_controller.h"
 #include "color/gamma_range.h"
 #include "color/magnification_backend.h"
 #include "color/warmth_model.h"
 #include "core/brightness_clamp.h"
-#include "diag/support_bundle.h"
+#include "core/requests.h"
 #include "os/foreground.h"
 #include "persist/autostart.h"
 #include "persist/settings_file.h"
@@ -60,8 +59,8 @@ void ChoosePreset(color::Preset preset) {
     s.filter.brightness = p.brightness;
     s.filter.enabled = true;
     color::ApplyFilter();
-    app::RepaintStep();
-    app::ScheduleDeferredSave();
+    core::RequestRepaint();
+    core::RequestDeferredSave();
 }
 
 void StartDrag(PanelElement slider, std::int32_t y) {
@@ -91,30 +90,30 @@ void HandleLeftButtonDown(std::intptr_t lParam) {
         case PanelElement::VeilButton:
             s.filter.enabled = !s.filter.enabled;
             color::ApplyFilter();  // off now: the filter comes off the screen
-            app::RepaintStep();
-            app::ScheduleDeferredSave();
+            core::RequestRepaint();
+            core::RequestDeferredSave();
             break;
         case PanelElement::PresetDay: ChoosePreset(color::Preset::Day); break;
         case PanelElement::PresetEvening: ChoosePreset(color::Preset::Evening); break;
         case PanelElement::PresetNight: ChoosePreset(color::Preset::Night); break;
         case PanelElement::SettingsButton:
             s.panelPage = core::PanelPage::SettingsPage;
-            app::RepaintStep();
+            core::RequestRepaint();
             break;
         case PanelElement::CloseButton:
             s.panelPage = core::PanelPage::MainPage;
             // Back on the main page the PWM-safe row shows the displays as they are now.
             brightness::RefreshLockStatus(false);
-            app::RepaintStep();
+            core::RequestRepaint();
             break;
         case PanelElement::PwmSafeRow:
             brightness::HandleUserToggle();
-            app::RepaintStep();
+            core::RequestRepaint();
             break;
         case PanelElement::LaunchAtStartupRow:
             persist::SetLaunchAtStartup(!s.launchAtStartup);
             persist::SaveSettings();
-            app::RepaintStep();
+            core::RequestRepaint();
             break;
         case PanelElement::ExtremeDimRow:
             s.allowExtremeDim = !s.allowExtremeDim;
@@ -122,14 +121,14 @@ void HandleLeftButtonDown(std::intptr_t lParam) {
             s.filter.brightness = core::ClampBrightness(s.filter.brightness);
             if (s.filter.enabled) color::ApplyFilter();
             persist::SaveSettings();
-            app::RepaintStep();
+            core::RequestRepaint();
             break;
         case PanelElement::LegacyModeRow:
             color::ToggleLegacyMode();
-            app::RepaintStep();
+            core::RequestRepaint();
             break;
         case PanelElement::CopyFeedbackButton:
-            diag::CopySupportBundle(s.mainWindow);
+            core::RequestSupportCopy();
             break;
         case PanelElement::GammaFixBanner:
             // Its dialogues are modal; the poll that follows repaints.
@@ -154,7 +153,7 @@ void HandleMouseMove(std::intptr_t lParam) {
     }
     // Every move, unthrottled, whether or not the filter is on: the screen follows the thumb.
     color::ApplyFilter();
-    app::RepaintStep();
+    core::RequestRepaint();
 }
 
 void HandleLeftButtonUp() {
@@ -163,7 +162,7 @@ void HandleLeftButtonUp() {
     // Cleared first: releasing the capture sends WM_CAPTURECHANGED at once.
     s.dragElement = PanelElement::None;
     os::ReleaseCapture();
-    app::ScheduleDeferredSave();
+    core::RequestDeferredSave();
 }
 
 void HandleCaptureChanged() {
@@ -172,7 +171,7 @@ void HandleCaptureChanged() {
     // A drag cut short (another window took the mouse) keeps its values, so they
     // are saved as after a release, not left for a save that may never come.
     s.dragElement = PanelElement::None;
-    app::ScheduleDeferredSave();
+    core::RequestDeferredSave();
 }
 
 }  // namespace ui

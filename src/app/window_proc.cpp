@@ -12,6 +12,8 @@
 #include "core/format.h"
 #include "core/messages.h"
 #include "core/product.h"
+#include "core/requests.h"
+#include "diag/support_bundle.h"
 #include "os/gdi.h"
 #include "os/system.h"
 #include "os/win_constants.h"
@@ -253,3 +255,15 @@ std::intptr_t WindowProc(os::WindowHandle window, std::uint32_t message, std::ui
 }
 
 }  // namespace app
+
+// The ground's requests: a subsystem below asks, and the window procedure's own
+// step runs at once, in the caller's order of effects.
+namespace core {
+
+void RequestRepaint() { app::RepaintStep(); }
+
+void RequestDeferredSave() { app::ScheduleDeferredSave(); }
+
+void RequestSupportCopy() { diag::CopySupportBundle(State().mainWindow); }
+
+}  // namespace core

@@ -1,8 +1,9 @@
 #pragma once
 // What a subsystem asks of the application without reaching up into it. Each
-// request is declared here and carried out by the application (app/requests.cpp),
-// the way the port is declared in os/ and carried out below it: the subsystems
-// see only these declarations, so every include still points down.
+// request is declared here and carried out by the window procedure
+// (app/window_proc.cpp), much as the port is declared in os/ and carried out
+// elsewhere: the subsystems see only these declarations, so every include still
+// points down.
 
 namespace core {
 

@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "color/cursor_tint.h"
+#include "color/screen_setting.h"
 #include "core/app_state.h"
 #include "core/event_log.h"
 #include "core/requests.h"
@@ -80,14 +81,14 @@ void ApplyLegacyRamp() {
         RestoreIdentityRamp();
         return;
     }
-    const Rgb3 gains = WarmthToGains(s.filter.warmth);
-    const double b = s.filter.brightness;
-    const Outcome outcome = LoadRamp(BuildGammaRamp({gains.r * b, gains.g * b, gains.b * b}));
+    const ScreenSetting shown = ScreenSettingOf(s.filter);
+    const double b = shown.brightness;
+    const Outcome outcome = LoadRamp(BuildGammaRamp(ChannelFactors(shown)));
     if (outcome == Outcome::Accepted) {
         s.rampsAccepted += 1;
         if (s.rampRejected) {
             s.rampRejected = false;
-            core::LogEvent(u"Legacy ramp accepted again (intensity=%.3f brightness=%.3f)", s.filter.warmth, b);
+            core::LogEvent(u"Legacy ramp accepted again (intensity=%.3f brightness=%.3f)", shown.warmth, b);
             RepaintIfWindow();
         }
     } else {
@@ -95,7 +96,7 @@ void ApplyLegacyRamp() {
         if (!s.rampRejected) {
             s.rampRejected = true;
             core::LogEvent(u"Legacy ramp REJECTED (intensity=%.3f brightness=%.3f)%s - Windows range limit%s",
-                           s.filter.warmth, b,
+                           shown.warmth, b,
                            outcome == Outcome::MismatchStreak ? u" (read-back mismatch streak)" : u"",
                            s.gammaRangeExpanded ? u" (registry expanded - restart pending?)" : u"");
             RepaintIfWindow();

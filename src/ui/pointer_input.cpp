@@ -11,6 +11,7 @@
 #include "os/foreground.h"
 #include "persist/autostart.h"
 #include "persist/settings_file.h"
+#include "schedule/schedule.h"
 #include "ui/dpi_scale.h"
 #include "ui/panel_layout.h"
 
@@ -46,7 +47,8 @@ PanelElement HitMainPage(std::int32_t x, std::int32_t y) {
 
 PanelElement HitSettingsPage(std::int32_t x, std::int32_t y) {
     for (PanelElement e : {PanelElement::CloseButton, PanelElement::LaunchAtStartupRow, PanelElement::ExtremeDimRow,
-                           PanelElement::LegacyModeRow, PanelElement::CopyFeedbackButton}) {
+                           PanelElement::LegacyModeRow, PanelElement::AutoAtNightRow,
+                           PanelElement::CopyFeedbackButton}) {
         if (Contains(ElementRect(e), x, y)) return e;
     }
     return PanelElement::None;
@@ -58,6 +60,7 @@ void ChoosePreset(color::Preset preset) {
     s.filter.warmth = p.warmth;
     s.filter.brightness = p.brightness;
     s.filter.enabled = true;
+    schedule::NoteManualChoice();
     color::ApplyFilter();
     core::RequestRepaint();
     core::RequestDeferredSave();
@@ -89,6 +92,8 @@ void HandleLeftButtonDown(std::intptr_t lParam) {
             break;
         case PanelElement::VeilButton:
             s.filter.enabled = !s.filter.enabled;
+            // With the schedule on, the click holds until the next dusk or dawn.
+            schedule::NoteManualChoice();
             color::ApplyFilter();  // off now: the filter comes off the screen
             core::RequestRepaint();
             core::RequestDeferredSave();
@@ -126,6 +131,9 @@ void HandleLeftButtonDown(std::intptr_t lParam) {
         case PanelElement::LegacyModeRow:
             color::ToggleLegacyMode();
             core::RequestRepaint();
+            break;
+        case PanelElement::AutoAtNightRow:
+            schedule::CycleScheduleMode();
             break;
         case PanelElement::CopyFeedbackButton:
             core::RequestSupportCopy();

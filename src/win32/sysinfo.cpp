@@ -50,6 +50,15 @@ std::uint32_t GetTimeZoneInformation(TimeZoneInfo& info) {
     return result;
 }
 
+std::uint32_t GetDynamicTimeZoneInformation(DynamicTimeZoneInfo& info) {
+    DYNAMIC_TIME_ZONE_INFORMATION native{};
+    const DWORD result = ::GetDynamicTimeZoneInformation(&native);
+    info.keyName = FieldText(native.TimeZoneKeyName);
+    info.bias = native.Bias;
+    info.standardBias = native.StandardBias;
+    return result;
+}
+
 std::int32_t DwmIsCompositionEnabled(bool& enabled) {
     BOOL native = FALSE;
     const HRESULT hr = ::DwmIsCompositionEnabled(&native);

@@ -10,6 +10,7 @@ namespace {
 using fake::detail::M;
 
 constexpr std::size_t kTimeZoneNameChars = 32;
+constexpr std::size_t kTimeZoneKeyChars = 128;
 constexpr std::size_t kDeviceStringChars = 128;
 constexpr std::size_t kDeviceNameChars = 32;
 
@@ -73,6 +74,13 @@ std::uint32_t GetTimeZoneInformation(TimeZoneInfo& info) {
     return D().timeZoneResult;
 }
 
+std::uint32_t GetDynamicTimeZoneInformation(DynamicTimeZoneInfo& info) {
+    info.keyName = Field(D().dynamicZoneKey, kTimeZoneKeyChars);
+    info.bias = D().dynamicZoneBias;
+    info.standardBias = D().dynamicZoneStandardBias;
+    return D().dynamicZoneResult;
+}
+
 std::int32_t DwmIsCompositionEnabled(bool& enabled) {
     if (D().dwmResult >= 0) enabled = D().dwmEnabled;
     return D().dwmResult;
@@ -103,6 +111,13 @@ void SetTimeZone(std::uint32_t result, std::u16string_view standardName, std::u1
     D().timeZoneResult = result;
     D().timeZoneStandard = standardName;
     D().timeZoneDaylight = daylightName;
+}
+
+void SetDynamicTimeZone(std::uint32_t result, std::u16string_view keyName, std::int32_t bias, std::int32_t standardBias) {
+    D().dynamicZoneResult = result;
+    D().dynamicZoneKey = keyName;
+    D().dynamicZoneBias = bias;
+    D().dynamicZoneStandardBias = standardBias;
 }
 
 void SetDwmComposition(std::int32_t hresult, bool enabled) {

@@ -18,6 +18,7 @@
 #include "os/window.h"
 #include "persist/autostart.h"
 #include "persist/settings_file.h"
+#include "schedule/schedule.h"
 #include "ui/dpi_scale.h"
 
 namespace app {
@@ -226,6 +227,9 @@ int RunDuskveil(os::ModuleHandle instance, std::u16string_view commandLine) {
     // Systems without the attribute keep square corners.
     os::DwmSetWindowAttribute(window, os::DWMWA_WINDOW_CORNER_PREFERENCE, os::DWMWCP_ROUND);
     AddTrayIconAtStartup();
+    // Settings, colour backend, window and tray icon are all there now: a start
+    // at night begins warm, and the icon says so.
+    schedule::StartSchedule();
 
     const int exitCode = RunMessageLoop();
     os::CoUninitialize();

@@ -36,8 +36,6 @@ void OnCreate(os::WindowHandle window) {
     s.mainWindow = window;
     s.panelPage = core::PanelPage::MainPage;
     brightness::HandleControllerStart();
-    // The settings are loaded and the colour backend is up: a start at night begins warm.
-    schedule::StartSchedule();
     RepaintStep();
 }
 

@@ -196,12 +196,12 @@ struct AppState {
     std::int32_t dragStartY = 0;
     double dragStartValue = 0.0;
 
-    // Settings file.
-    std::u16string settingsPath;
-
     // Night by itself.
     ScheduleSettings schedule;
     ScheduleState scheduleState;
+
+    // Settings file.
+    std::u16string settingsPath;
 
     // Deferred save pending on TIMER_SAVE (carried out at exit instead of lost).
     bool savePending = false;

@@ -163,8 +163,7 @@ std::u16string DegreesText(double degrees) {
     std::u16string text = core::Format(u"%.6f", degrees);
     while (!text.empty() && text.back() == u'0') text.pop_back();
     if (!text.empty() && text.back() == u'.') text.pop_back();
-    if (text == u"-0") text = u"0";
-    return text;
+    return text == u"-0" ? std::u16string(u"0") : text;
 }
 
 void LoadScheduleSettings(const std::u16string& path) {

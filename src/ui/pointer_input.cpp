@@ -26,10 +26,15 @@ std::int32_t LowWord(std::intptr_t lParam) { return static_cast<std::int16_t>(lP
 std::int32_t HighWord(std::intptr_t lParam) { return static_cast<std::int16_t>((lParam >> 16) & 0xFFFF); }
 
 PanelElement HitMainPage(std::int32_t x, std::int32_t y) {
-    if (Contains(kWarmthSliderRect, x, y)) return PanelElement::WarmthSlider;
-    if (Contains(kBrightnessSliderRect, x, y)) return PanelElement::BrightnessSlider;
-    // The banner takes the status strip's place, so the row under it is not clickable.
     const core::AppState& s = core::State();
+    // The thumb is drawn 14 units beyond the travel at either end; a press on any
+    // of it grabs it there as much as on the track.
+    if (Contains(kWarmthSliderRect, x, y) || Contains(SliderThumbRect(kWarmthSliderCentre, s.filter.warmth), x, y))
+        return PanelElement::WarmthSlider;
+    if (Contains(kBrightnessSliderRect, x, y) ||
+        Contains(SliderThumbRect(kBrightnessSliderCentre, s.filter.brightness), x, y))
+        return PanelElement::BrightnessSlider;
+    // The banner takes the status strip's place, so the row under it is not clickable.
     PanelElement strip = PanelElement::None;
     if (color::GammaFixBannerActive()) {
         strip = PanelElement::GammaFixBanner;

@@ -102,6 +102,7 @@ using ScopedBitmap = ScopedGdiObject<BitmapHandle>;
 using ScopedPen = ScopedGdiObject<PenHandle>;
 using ScopedBrush = ScopedGdiObject<BrushHandle>;
 using ScopedRegion = ScopedGdiObject<RegionHandle>;
+using ScopedFont = ScopedGdiObject<FontHandle>;
 
 // SelectObject, undone at the end by selecting back what was there before. A
 // null object is not selected at all: the DC keeps what it has. False when

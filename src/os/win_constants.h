@@ -238,5 +238,6 @@ inline constexpr std::uint32_t DT_CENTER = 0x00000001;
 inline constexpr std::uint32_t DT_RIGHT = 0x00000002;
 inline constexpr std::uint32_t DT_VCENTER = 0x00000004;
 inline constexpr std::uint32_t DT_SINGLELINE = 0x00000020;
+inline constexpr std::uint32_t DT_CALCRECT = 0x00000400;
 
 }  // namespace os

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -57,7 +58,8 @@ struct DrawState {
     bool failRegions = false;
     bool failPens = false;
     bool failTextExtent = false;
-    std::int32_t unitsPerCharacter = 9;
+    TextFace textFace = TextFace::LiberationSans;
+    std::int32_t unitsPerCharacter = 0;  // 0: measured in textFace
 };
 
 // A brush may not be deleted while a DC still has it selected.
@@ -66,5 +68,10 @@ bool BrushSelectedAnywhere(std::uintptr_t value);
 DcState* FindDc(os::DcHandle dc, const char* operation);
 // The screen's DC, as GetDC(null) hands it out.
 os::DcHandle NewScreenDc();
+// Width and height of a line of text in a font (null: the DC's own) under a mapping.
+os::Size MeasureText(std::u16string_view text, const std::optional<os::FontSpec>& font, int mapMode,
+                     os::Size windowExtent, os::Size viewportExtent);
+// The spec of the font selected into the DC, none for its own system font.
+std::optional<os::FontSpec> SelectedFontSpec(const DcState& dc);
 
 }  // namespace fake::detail

@@ -44,9 +44,10 @@ void OnDestroy(os::WindowHandle window) {
     brightness::RestoreSnapshots();
     FlushPendingSave();
     // The displays' brightness went back first; then the cursors, the gamma
-    // ramp (in either mode) and the colour effect, in this order.
+    // ramp (in legacy mode, or where this run set one) and the colour effect,
+    // in this order.
     color::ReleaseCursorTint();
-    color::RestoreIdentityRamp();
+    if (color::IdentityRampOwed()) color::RestoreIdentityRamp();
     color::ShutdownMagnification();
     DeleteTrayIcon();
     DeleteDrawingResources();
@@ -68,9 +69,9 @@ void OnEndSession(os::WindowHandle window, std::uintptr_t ending) {
     // for the change the user made in the last half second.
     FlushPendingSave();
     // The displays' brightness went back first; then the cursors and the gamma
-    // ramp (in either mode), in this order.
+    // ramp (in legacy mode, or where this run set one), in this order.
     color::ReleaseCursorTint();
-    color::RestoreIdentityRamp();
+    if (color::IdentityRampOwed()) color::RestoreIdentityRamp();
 }
 
 void OnDisplaySettled(os::WindowHandle window) {

@@ -134,6 +134,7 @@ struct AppState {
     std::int32_t rampsAccepted = 0;
     std::int32_t rampsRejected = 0;
     std::int32_t rampMismatchStreak = 0;
+    std::vector<std::u16string> rampDisplaysChanged;  // displays a ramp of this run was set on, not yet reset
 
     // Gamma-range fix.
     bool gammaRangeExpanded = false;

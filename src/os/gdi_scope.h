@@ -6,6 +6,7 @@
 //
 // Declare an object before the selection that uses it: the selection then ends
 // first, and no object is ever deleted while still selected.
+#include <string_view>
 #include <utility>
 
 #include "os/draw.h"
@@ -27,6 +28,30 @@ public:
     explicit operator bool() const { return static_cast<bool>(dc_); }
 
 private:
+    DcHandle dc_;
+};
+
+// The DC of one display device (null name: the whole screen's), released the
+// way it was acquired.
+class ScopedDisplayDc {
+public:
+    explicit ScopedDisplayDc(std::u16string_view deviceName)
+        : screen_(deviceName.empty()), dc_(screen_ ? GetScreenDc() : CreateDisplayDc(deviceName)) {}
+    ~ScopedDisplayDc() {
+        if (!dc_) return;
+        if (screen_)
+            ReleaseScreenDc(dc_);
+        else
+            DeleteDC(dc_);
+    }
+    ScopedDisplayDc(const ScopedDisplayDc&) = delete;
+    ScopedDisplayDc& operator=(const ScopedDisplayDc&) = delete;
+
+    DcHandle get() const { return dc_; }
+    explicit operator bool() const { return static_cast<bool>(dc_); }
+
+private:
+    bool screen_;
     DcHandle dc_;
 };
 

@@ -254,7 +254,8 @@ scenario_popup_settings_extreme_dim_and_legacy_mode() {
   popup_click 160 253
   wait_ini Settings UseLegacyGamma 1 10
   wait_mag_factors "$IDENTITY" "legacy mode on"
-  wait_log_count "Legacy ramp REJECTED (intensity=0.385 brightness=0.100) - Windows range limit" 1 5
+  # Each display gets its own ramp through its own device context; Wine refuses it on the one it has.
+  wait_log_count "Legacy ramp REJECTED (intensity=0.385 brightness=0.100) - Windows range limit on \\\\.\\DISPLAY1" 1 5
   step "and back to the colour effect"
   popup_click 160 253
   wait_ini Settings UseLegacyGamma 0 10

@@ -120,6 +120,16 @@ os::DcHandle NewScreenDc() {
     const os::DcHandle dc{Acquire(HandleKind::Dc)};
     DcState s = NewDc(false);
     s.screen = true;
+    s.deviceName = PrimaryDisplayName();
+    D().dcs[dc.value] = s;
+    return dc;
+}
+
+os::DcHandle NewDisplayDc(std::u16string_view deviceName) {
+    const os::DcHandle dc{Acquire(HandleKind::Dc)};
+    DcState s = NewDc(false);
+    s.display = true;
+    s.deviceName = std::u16string(deviceName);
     D().dcs[dc.value] = s;
     return dc;
 }
@@ -185,7 +195,7 @@ DcHandle CreateCompatibleDC(DcHandle dc) {
 
 bool DeleteDC(DcHandle dc) {
     const auto it = D().dcs.find(dc.value);
-    if (it != D().dcs.end() && !it->second.memory) {
+    if (it != D().dcs.end() && !it->second.memory && !it->second.display) {
         fake::detail::RecordBadUse(HandleKind::Dc, dc.value, "DeleteDC",
                                    it->second.screen ? "the screen's DC (ReleaseDC releases it)"
                                                      : "a paint DC (EndPaint releases it)");

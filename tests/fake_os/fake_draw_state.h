@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
@@ -16,6 +17,8 @@ namespace fake::detail {
 struct DcState {
     bool memory = false;
     bool screen = false;      // GetDC(null)
+    bool display = false;     // CreateDC of one display device
+    std::u16string deviceName;  // screen and display DCs: the display device they reach
     os::WindowHandle window;  // a paint DC's window
     std::uintptr_t pen = 0;
     std::uintptr_t brush = 0;
@@ -66,8 +69,9 @@ struct DrawState {
 bool BrushSelectedAnywhere(std::uintptr_t value);
 // The DC's record when `dc` is an open DC (a bad use is recorded otherwise).
 DcState* FindDc(os::DcHandle dc, const char* operation);
-// The screen's DC, as GetDC(null) hands it out.
+// The screen's DC, as GetDC(null) hands it out, and the DC of one display device.
 os::DcHandle NewScreenDc();
+os::DcHandle NewDisplayDc(std::u16string_view deviceName);
 // Width and height of a line of text in a font (null: the DC's own) under a mapping.
 os::Size MeasureText(std::u16string_view text, const std::optional<os::FontSpec>& font, int mapMode,
                      os::Size windowExtent, os::Size viewportExtent);

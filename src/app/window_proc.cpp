@@ -76,6 +76,8 @@ void OnEndSession(os::WindowHandle window, std::uintptr_t ending) {
 
 void OnDisplaySettled(os::WindowHandle window) {
     os::KillTimer(window, core::TIMER_DISPLAY_SETTLE);
+    // A new scale of the primary display comes with new system cursors.
+    color::FollowPrimaryDpi();
     // A display change or a resume can drop the colour effect or the ramps.
     const core::AppState& s = core::State();
     if (s.filter.enabled) {
@@ -131,6 +133,7 @@ void OnDpiChanged(os::WindowHandle window, std::uintptr_t wParam, std::intptr_t 
         s.dpi = dpi;
         ReloadVeilIcon();
     }
+    color::FollowPrimaryDpi();
     // The suggested rectangle's size is not used: the popup's own size follows the DPI.
     // Without a rectangle the popup keeps its corner rather than crash on the read.
     if (lParam != 0) {
@@ -140,6 +143,19 @@ void OnDpiChanged(os::WindowHandle window, std::uintptr_t wParam, std::intptr_t 
         ApplyPopupSize(window, std::nullopt);
     }
     os::InvalidateRect(window, false);
+}
+
+// Windows announces other cursors with the setting that changed them: a pointer
+// scheme or colour (SPI_SETCURSORS, after which it has reloaded them all) or the
+// pointer size; a new scale of the primary display comes with other notices.
+void OnSettingChange(std::uintptr_t setting) {
+    if (setting == os::SPI_SETCURSORS) {
+        color::FollowSystemCursors(color::CursorChange::Scheme);
+    } else if (setting == os::SPI_SETCURSORBASESIZE) {
+        color::FollowSystemCursors(color::CursorChange::Size);
+    } else {
+        color::FollowPrimaryDpi();
+    }
 }
 
 void ShowLegacyFallbackNotice() {
@@ -208,6 +224,9 @@ std::intptr_t WindowProc(os::WindowHandle window, std::uint32_t message, std::ui
             return 1;
         case os::WM_ENDSESSION:
             OnEndSession(window, wParam);
+            return 0;
+        case os::WM_SETTINGCHANGE:
+            OnSettingChange(wParam);
             return 0;
         case os::WM_MOUSEACTIVATE:
             core::State().popupHadFocus = true;

@@ -148,6 +148,8 @@ struct AppState {
     double lastTintWarmth = -1.0;
     double lastTintBrightness = -1.0;
     std::array<CursorTintSource, kStandardCursorCount> cursorTintSources{};
+    std::uint32_t baseCursorsDpi = 0;  // the primary display's DPI when the base copies were taken; 0 unknown
+    bool reloadingCursors = false;     // inside our own SPI_SETCURSORS
 
     PwmSafeController pwmSafe;
 

@@ -117,6 +117,14 @@ void FailMonochromeBitmaps(bool fail = true);
 // The next `count` CreateIconIndirect calls fail (-1: all until cleared with 0).
 void FailCreateIconIndirect(int count);
 void FailSetSystemCursor(bool fail = true);
+// The program's own SPI_SETCURSORS is announced with WM_SETTINGCHANGE, sent to
+// our windows from inside the call, as a system broadcasting every change would.
+void AnnounceCursorReloads(bool announce = true);
+// The user changes the pointer in Windows' settings: the cursors SetStandardCursor
+// gave become the ones in force (when Windows reloads them; every replacement of
+// the program's is gone then), and WM_SETTINGCHANGE with `setting` in wParam
+// reaches our windows.
+void ChangeUserCursors(std::uintptr_t setting, bool windowsReloads = true);
 
 struct SetSystemCursorCall {
     os::CursorHandle cursor;

@@ -64,6 +64,7 @@ struct ColourState {
     std::vector<SetSystemCursorCall> setSystemCursorCalls;
     std::map<std::uint32_t, CursorImage> replaced;
     int reloadCalls = 0;
+    bool announceReloads = false;
     int createIconCalls = 0;
     int drawCalls = 0;
 

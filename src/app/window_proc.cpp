@@ -22,6 +22,7 @@
 #include "persist/settings_file.h"
 #include "ui/panel_paint.h"
 #include "ui/pointer_input.h"
+#include "ui/wheel_and_keys.h"
 
 namespace app {
 
@@ -211,6 +212,9 @@ std::intptr_t WindowProc(os::WindowHandle window, std::uint32_t message, std::ui
         case os::WM_ACTIVATE:
             if ((wParam & 0xFFFF) == os::WA_INACTIVE)
                 HandleDeactivation(os::WindowHandle{static_cast<std::uintptr_t>(lParam)});
+            // DefWindowProc gives an activated window the keyboard focus, which
+            // the keys of the popup need.
+            os::DefWindowProc(window, message, wParam, lParam);
             return 0;
         case os::WM_CLOSE:
             // Closing only ever hides the popup; Quit in the tray menu ends the program.
@@ -254,6 +258,12 @@ std::intptr_t WindowProc(os::WindowHandle window, std::uint32_t message, std::ui
         case os::WM_CAPTURECHANGED:
             ui::HandleCaptureChanged();
             return 0;
+        case os::WM_MOUSEWHEEL:
+            if (ui::HandleMouseWheel(wParam, lParam)) return 0;
+            return os::DefWindowProc(window, message, wParam, lParam);
+        case os::WM_KEYDOWN:
+            if (ui::HandleKeyDown(wParam, lParam)) return 0;
+            return os::DefWindowProc(window, message, wParam, lParam);
         case os::WM_DPICHANGED:
             OnDpiChanged(window, wParam, lParam);
             return 0;
@@ -285,5 +295,7 @@ void RequestRepaint() { app::RepaintStep(); }
 void RequestDeferredSave() { app::ScheduleDeferredSave(); }
 
 void RequestSupportCopy() { diag::CopySupportBundle(State().mainWindow); }
+
+void RequestHidePopup() { app::HidePopup(State().mainWindow); }
 
 }  // namespace core

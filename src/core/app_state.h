@@ -161,6 +161,7 @@ struct AppState {
     PanelElement dragElement = PanelElement::None;
     std::int32_t dragStartY = 0;
     double dragStartValue = 0.0;
+    PanelElement lastSlider = PanelElement::None;  // dragged, wheeled or keyed last
 
     // Settings file.
     std::u16string settingsPath;

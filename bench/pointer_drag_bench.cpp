@@ -39,6 +39,22 @@ void WithRunningProgram(Body body) {
     app::RunDuskveil(fake::InstanceHandle(), u"");
 }
 
+// Times `step` over the benchmark's iterations. The simulated machine's records
+// are dropped now and then, outside the timing, so a long run measures the step
+// and not a growing record.
+template <class Step>
+void TimeSteps(benchmark::State& state, const Step& step) {
+    std::int64_t n = 0;
+    for (auto _ : state) {
+        step();
+        if (++n % 256 == 0) {
+            state.PauseTiming();
+            fake::ForgetDrawingHistory();
+            state.ResumeTiming();
+        }
+    }
+}
+
 // Argument 1: the filter is on (matrix and cursor retint each step); 0: off (identity, no tint).
 void BM_WarmthDragStep(benchmark::State& state) {
     WithRunningProgram([&](os::WindowHandle window) {
@@ -56,17 +72,7 @@ void BM_WarmthDragStep(benchmark::State& state) {
         fake::ForgetDrawingHistory();
         step();
         state.counters["drawCallsPerStep"] = static_cast<double>(fake::DrawCalls().size());
-        // The simulated machine's records are dropped now and then, outside the timing, so a
-        // long run measures the step and not a growing record.
-        std::int64_t n = 0;
-        for (auto _ : state) {
-            step();
-            if (++n % 256 == 0) {
-                state.PauseTiming();
-                fake::ForgetDrawingHistory();
-                state.ResumeTiming();
-            }
-        }
+        TimeSteps(state, step);
         app::WindowProc(window, os::WM_LBUTTONUP, 0, Pointer(80, y));
     });
     state.SetItemsProcessed(state.iterations());
@@ -89,15 +95,7 @@ void BM_WheelStep(benchmark::State& state) {
             app::WindowProc(window, os::WM_MOUSEWHEEL, static_cast<std::uintptr_t>(Pointer(0, notch)), at);
             app::WindowProc(window, os::WM_PAINT, 0, 0);
         };
-        std::int64_t n = 0;
-        for (auto _ : state) {
-            step();
-            if (++n % 256 == 0) {
-                state.PauseTiming();
-                fake::ForgetDrawingHistory();
-                state.ResumeTiming();
-            }
-        }
+        TimeSteps(state, step);
     });
     state.SetItemsProcessed(state.iterations());
 }

@@ -14,23 +14,6 @@
 
 namespace os {
 
-// GetDC of the whole screen, released with ReleaseDC.
-class ScopedScreenDc {
-public:
-    ScopedScreenDc() : dc_(GetScreenDc()) {}
-    ~ScopedScreenDc() {
-        if (dc_) ReleaseScreenDc(dc_);
-    }
-    ScopedScreenDc(const ScopedScreenDc&) = delete;
-    ScopedScreenDc& operator=(const ScopedScreenDc&) = delete;
-
-    DcHandle get() const { return dc_; }
-    explicit operator bool() const { return static_cast<bool>(dc_); }
-
-private:
-    DcHandle dc_;
-};
-
 // The DC of one display device (null name: the whole screen's), released the
 // way it was acquired.
 class ScopedDisplayDc {
@@ -53,6 +36,12 @@ public:
 private:
     bool screen_;
     DcHandle dc_;
+};
+
+// GetDC of the whole screen, released with ReleaseDC.
+class ScopedScreenDc : public ScopedDisplayDc {
+public:
+    ScopedScreenDc() : ScopedDisplayDc({}) {}
 };
 
 // A memory DC created here, deleted with DeleteDC.

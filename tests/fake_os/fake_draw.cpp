@@ -490,6 +490,7 @@ void ForgetDrawingHistory() {
     D().calls.clear();
     D().regionCreations.clear();
     D().bitmapCreations.clear();
+    M().fontCreations.clear();  // a line too wide for its box makes fonts in every paint
     // Only brushes still alive need their colour remembered.
     auto& made = M().brushCreations;
     made.erase(std::remove_if(made.begin(), made.end(),

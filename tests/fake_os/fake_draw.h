@@ -81,8 +81,8 @@ struct DrawCall {
 };
 
 const std::vector<DrawCall>& DrawCalls();
-// Forgets the drawing calls and the brush, region and bitmap creation logs (for
-// long runs such as benchmarks); live objects stay as they are.
+// Forgets the drawing calls and the brush, font, region and bitmap creation logs
+// (for long runs such as benchmarks); live objects stay as they are.
 void ForgetDrawingHistory();
 // BeginPaint calls that gave a DC, and EndPaint calls.
 std::size_t PaintCount();

@@ -25,10 +25,7 @@ using core::PanelElement;
 
 os::WindowHandle Main() { return core::State().mainWindow; }
 
-std::intptr_t Pointer(std::int32_t x, std::int32_t y) {
-    return static_cast<std::intptr_t>((static_cast<std::uint32_t>(y & 0xFFFF) << 16) |
-                                      static_cast<std::uint32_t>(x & 0xFFFF));
-}
+std::intptr_t Pointer(std::int32_t x, std::int32_t y) { return apptest::PackedWords(x, y); }
 
 void Send(std::uint32_t message, std::intptr_t lParam = 0) { app::WindowProc(Main(), message, 0, lParam); }
 void Press(std::int32_t x, std::int32_t y) { Send(os::WM_LBUTTONDOWN, Pointer(x, y)); }

@@ -21,12 +21,9 @@ namespace {
 using apptest::AppTest;
 using core::PanelElement;
 
-os::WindowHandle Main() { return core::State().mainWindow; }
+using apptest::PackedWords;
 
-std::intptr_t Packed(std::int32_t low, std::int32_t high) {
-    return static_cast<std::intptr_t>((static_cast<std::uint32_t>(high & 0xFFFF) << 16) |
-                                      static_cast<std::uint32_t>(low & 0xFFFF));
-}
+os::WindowHandle Main() { return core::State().mainWindow; }
 
 // The popup's top-left corner on the screen, in device pixels.
 os::Point Corner() {
@@ -37,8 +34,8 @@ os::Point Corner() {
 // A wheel event of `delta` with the pointer at device pixel (x, y) of the popup.
 std::intptr_t Wheel(std::int32_t x, std::int32_t y, std::int32_t delta) {
     const os::Point c = Corner();
-    return app::WindowProc(Main(), os::WM_MOUSEWHEEL, static_cast<std::uintptr_t>(Packed(0, delta)),
-                           Packed(c.x + x, c.y + y));
+    return app::WindowProc(Main(), os::WM_MOUSEWHEEL, static_cast<std::uintptr_t>(PackedWords(0, delta)),
+                           PackedWords(c.x + x, c.y + y));
 }
 
 // A key going down for the first time, or repeating while held.
@@ -123,10 +120,10 @@ TEST_F(WheelAndKeysTest, TheWheelElsewhereOnAnotherPageOrDuringADragChangesNothi
                   Wheel(80, 200, os::WHEEL_DELTA);
                   unchanged("settings page");
                   s.panelPage = core::PanelPage::MainPage;
-                  app::WindowProc(Main(), os::WM_LBUTTONDOWN, 0, Packed(240, 200));
+                  app::WindowProc(Main(), os::WM_LBUTTONDOWN, 0, PackedWords(240, 200));
                   Wheel(80, 200, os::WHEEL_DELTA);
                   EXPECT_DOUBLE_EQ(s.filter.warmth, 0.385) << "the drag has the slider";
-                  app::WindowProc(Main(), os::WM_LBUTTONUP, 0, Packed(240, 200));
+                  app::WindowProc(Main(), os::WM_LBUTTONUP, 0, PackedWords(240, 200));
               }),
               0);
 }
@@ -199,8 +196,8 @@ TEST_F(WheelAndKeysTest, ArrowsAndPagesMoveTheSliderUnderThePointerElseTheOneUse
                   EXPECT_DOUBLE_EQ(s.filter.brightness, 0.98) << "the one used last";
                   EXPECT_DOUBLE_EQ(s.filter.warmth, 0.395);
                   // A drag makes its slider the last used.
-                  app::WindowProc(Main(), os::WM_LBUTTONDOWN, 0, Packed(80, 200));
-                  app::WindowProc(Main(), os::WM_LBUTTONUP, 0, Packed(80, 200));
+                  app::WindowProc(Main(), os::WM_LBUTTONDOWN, 0, PackedWords(80, 200));
+                  app::WindowProc(Main(), os::WM_LBUTTONUP, 0, PackedWords(80, 200));
                   Key(os::VK_NEXT);
                   EXPECT_NEAR(s.filter.warmth, 0.295, 1e-12);
                   fake::Advance(500);

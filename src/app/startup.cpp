@@ -11,7 +11,9 @@
 #include "core/event_log.h"
 #include "core/messages.h"
 #include "core/product.h"
+#include "core/system_library.h"
 #include "diag/system_probes.h"
+#include "os/dwm.h"
 #include "os/gdi.h"
 #include "os/system.h"
 #include "os/win_constants.h"
@@ -64,18 +66,23 @@ void InitCom() {
 }
 
 void SetDpiAwareness() {
-    // From the system folder only: a Shcore.dll planted beside the exe must not run.
-    const os::ModuleHandle shcore = os::LoadLibraryEx(u"Shcore.dll", os::LOAD_LIBRARY_SEARCH_SYSTEM32).module;
-    const os::ProcHandle proc = shcore ? os::GetProcAddress(shcore, "SetProcessDpiAwareness") : os::ProcHandle{};
-    if (proc) {
-        // E_ACCESSDENIED means the awareness is already fixed (by a manifest, say).
+    const core::SystemLibrary shcore(u"Shcore.dll");
+    if (const os::ProcHandle proc = shcore.Find("SetProcessDpiAwareness")) {
+        // E_ACCESSDENIED means the awareness is already fixed: the manifest
+        // declares per-monitor (v2) awareness, so on Windows 10 and 11 this is the usual answer.
         if (const std::int32_t hr = os::CallSetProcessDpiAwareness(proc, os::PROCESS_PER_MONITOR_DPI_AWARE);
             hr != os::S_OK && hr != os::E_ACCESSDENIED)
             os::SetProcessDPIAware();
     } else {
         os::SetProcessDPIAware();
     }
-    if (shcore) os::FreeLibrary(shcore);
+}
+
+// Systems without dwmapi, its export or the attribute keep square corners.
+void RoundWindowCorners(os::WindowHandle window) {
+    const core::SystemLibrary dwm(u"dwmapi.dll");
+    if (const os::ProcHandle proc = dwm.Find("DwmSetWindowAttribute"))
+        os::CallDwmSetWindowAttribute(proc, window, os::DWMWA_WINDOW_CORNER_PREFERENCE, os::DWMWCP_ROUND);
 }
 
 int SignalRunningInstance() {
@@ -223,8 +230,7 @@ int RunDuskveil(os::ModuleHandle instance, std::u16string_view commandLine) {
     // The window's own DPI (no monitor yet), then its size for it.
     UpdateDpiForMonitor(window, os::MonitorHandle{});
     ApplyPopupSize(window, std::nullopt);
-    // Systems without the attribute keep square corners.
-    os::DwmSetWindowAttribute(window, os::DWMWA_WINDOW_CORNER_PREFERENCE, os::DWMWCP_ROUND);
+    RoundWindowCorners(window);
     AddTrayIconAtStartup();
 
     const int exitCode = RunMessageLoop();

@@ -51,6 +51,7 @@ void ResetModules(Machine&) {
     Define(u"ntdll.dll", {"RtlGetVersion"}).alwaysLoaded = true;
     Define(u"Shcore.dll", {"SetProcessDpiAwareness", "GetDpiForMonitor"});
     Define(u"Magnification.dll", {"MagInitialize", "MagUninitialize", "MagSetFullscreenColorEffect"});
+    Define(u"dwmapi.dll", {"DwmSetWindowAttribute", "DwmIsCompositionEnabled"});
 }
 
 }  // namespace fake::detail
@@ -59,7 +60,7 @@ namespace os {
 
 LibraryLoad LoadLibraryEx(std::u16string_view fileName, std::uint32_t flags) {
     auto& m = M();
-    fake::detail::Colour().loadExCalls.push_back({std::u16string(fileName), flags});
+    m.loadExCalls.push_back({std::u16string(fileName), flags});
     m.loadLibraryCalls.emplace_back(fileName);
     Library* library = FindLibrary(fileName);
     if (library == nullptr || !library->present) return {{}, ERROR_MOD_NOT_FOUND};
@@ -149,7 +150,7 @@ void SetLibraryLoadError(std::u16string_view name, std::int32_t error) {
     if (Library* library = FindLibrary(name)) library->loadError = error;
 }
 
-const std::vector<LibraryLoadExCall>& LibraryLoadExCalls() { return detail::Colour().loadExCalls; }
+const std::vector<LibraryLoadExCall>& LibraryLoadExCalls() { return M().loadExCalls; }
 
 void RemoveExport(std::u16string_view library, std::string_view exportName) {
     if (Library* found = FindLibrary(library)) found->exports.erase(std::string(exportName));

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 
 #include "app_test_support.h"
 #include "color/gamma_range.h"
@@ -223,6 +224,46 @@ INSTANTIATE_TEST_SUITE_P(
                       DpiAwarenessCase{"NoExport", true, false, os::S_OK, true},
                       DpiAwarenessCase{"NoShcore", false, false, os::S_OK, true}),
     [](const auto& p) { return std::string(p.param.name); });
+
+TEST_F(StartupTest, RoundedCornersComeFromTheSystemFoldersDwmapiOrNotAtAll) {
+    const auto dwmLoads = [] {
+        std::size_t n = 0;
+        for (const auto& load : fake::LibraryLoadExCalls()) {
+            if (load.name != u"dwmapi.dll") continue;
+            EXPECT_EQ(load.flags, os::LOAD_LIBRARY_SEARCH_SYSTEM32);
+            ++n;
+        }
+        return n;
+    };
+    os::WindowHandle window;
+    ASSERT_EQ(Run([&] {
+                  window = core::State().mainWindow;
+                  EXPECT_FALSE(fake::IsLibraryLoaded(u"dwmapi.dll")) << "freed once the corners are set";
+              }),
+              0);
+    EXPECT_EQ(dwmLoads(), 1u);
+    ASSERT_EQ(fake::DwmCalls().size(), 1u);
+    EXPECT_EQ(fake::DwmCalls()[0].window, window);
+
+    // Without the library, with a library that is no PE file, or without the
+    // export, the window keeps square corners and start-up goes on.
+    const std::function<void()> breakDwm[] = {
+        [] { fake::RemoveLibrary(u"dwmapi.dll"); },
+        [] { fake::SetLibraryLoadError(u"dwmapi.dll", os::ERROR_BAD_EXE_FORMAT); },
+        [] { fake::RemoveExport(u"dwmapi.dll", "DwmSetWindowAttribute"); },
+    };
+    for (const auto& breakIt : breakDwm) {
+        fake::Reset();
+        core::ResetState();
+        breakIt();
+        bool trayAdded = false;
+        ASSERT_EQ(Run([&] { trayAdded = fake::TrayIcon().has_value(); }), 0);
+        EXPECT_TRUE(trayAdded);
+        EXPECT_TRUE(fake::DwmCalls().empty());
+        EXPECT_EQ(fake::LibraryLoadCount(u"dwmapi.dll"), 0);
+        ExpectNothingLeaked();
+    }
+}
 
 TEST_F(StartupTest, ClassRegistrationFailureEndsWithCodeOne) {
     fake::FailRegisterClass();

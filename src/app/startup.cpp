@@ -174,6 +174,12 @@ void ReleaseSingleInstanceMutex() {
 }
 
 int RunDuskveil(os::ModuleHandle instance, std::u16string_view commandLine) {
+    // Before anything can load a library, in the elevated one-shot run too: from
+    // here on no load of this process, Windows' own included, searches the
+    // executable's folder (or the current one), where anyone who can write to
+    // Downloads can put a DLL. Windows 10 always has the call; should it fail,
+    // the program's own loads still name the system folder each time.
+    os::SetDefaultDllDirectories(os::LOAD_LIBRARY_SEARCH_SYSTEM32);
     if (commandLine.find(core::kGammaRangeOption) != std::u16string_view::npos) return color::RunGammaRangeFix();
 
     core::AppState& s = core::State();

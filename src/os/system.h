@@ -27,6 +27,9 @@ struct LibraryLoad {
     std::int32_t lastError = 0;
 };
 LibraryLoad LoadLibraryEx(std::u16string_view fileName, std::uint32_t flags);
+// SetDefaultDllDirectories: where every later load of the process that names no
+// search path of its own looks, the system's DLLs' loads included.
+bool SetDefaultDllDirectories(std::uint32_t flags);
 bool FreeLibrary(ModuleHandle module);
 ModuleHandle GetModuleHandle(std::u16string_view moduleName);
 ProcHandle GetProcAddress(ModuleHandle module, std::string_view procName);

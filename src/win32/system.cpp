@@ -54,6 +54,10 @@ LibraryLoad LoadLibraryEx(std::u16string_view fileName, std::uint32_t flags) {
     return load;
 }
 
+bool SetDefaultDllDirectories(std::uint32_t flags) {
+    return ::SetDefaultDllDirectories(flags) != FALSE;
+}
+
 bool FreeLibrary(ModuleHandle module) {
     return ::FreeLibrary(ToNative<HMODULE>(module)) != FALSE;
 }

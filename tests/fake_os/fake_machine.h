@@ -205,6 +205,7 @@ struct Machine {
     std::map<std::pair<std::u16string, std::string>, std::uintptr_t> procIds;
     std::vector<std::u16string> loadLibraryCalls;
     std::vector<LibraryLoadExCall> loadExCalls;
+    std::vector<DllDirectoryCall> dllDirectoryCalls;
     std::int32_t dpiAwarenessResult = 0;
     std::vector<int> dpiAwarenessCalls;
     int setProcessDpiAwareCalls = 0;

@@ -71,6 +71,12 @@ LibraryLoad LoadLibraryEx(std::u16string_view fileName, std::uint32_t flags) {
     return {module, 0};
 }
 
+bool SetDefaultDllDirectories(std::uint32_t flags) {
+    auto& m = M();
+    m.dllDirectoryCalls.push_back({flags, m.loadLibraryCalls.size(), m.regOpens.size()});
+    return true;
+}
+
 bool FreeLibrary(ModuleHandle module) {
     if (!fake::detail::Release(fake::HandleKind::Module, module.value, "FreeLibrary")) return false;
     auto& m = M();
@@ -167,6 +173,7 @@ int LibraryLoadCount(std::u16string_view name) {
 }
 
 const std::vector<std::u16string>& LoadLibraryCalls() { return M().loadLibraryCalls; }
+const std::vector<DllDirectoryCall>& DllDirectoryCalls() { return M().dllDirectoryCalls; }
 
 std::string ProcName(os::ProcHandle proc) {
     for (const auto& [key, id] : M().procIds) {

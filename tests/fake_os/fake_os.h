@@ -428,6 +428,14 @@ const std::vector<LibraryLoadExCall>& LibraryLoadExCalls();
 // Loads of this library fail with the error (193: not a DLL); 0 clears it.
 // A library that is not present fails with 126.
 void SetLibraryLoadError(std::u16string_view name, std::int32_t error);
+// SetDefaultDllDirectories calls, with how many library loads and registry
+// opens the program had made before each.
+struct DllDirectoryCall {
+    std::uint32_t flags = 0;
+    std::size_t loadsBefore = 0;
+    std::size_t registryOpensBefore = 0;
+};
+const std::vector<DllDirectoryCall>& DllDirectoryCalls();
 // "Shcore.dll!SetProcessDpiAwareness", empty for an unknown proc.
 std::string ProcName(os::ProcHandle proc);
 // The proc is this export and its library is still loaded; a call through any

@@ -144,6 +144,25 @@ TEST_F(StartupTest, OneShotOptionAnywhereRunsOnlyTheFix) {
     ExpectNothingLeaked();
 }
 
+TEST_F(StartupTest, LibrarySearchIsNarrowedToTheSystemFolderBeforeAnythingElse) {
+    const auto expectFirstCall = [] {
+        ASSERT_EQ(fake::DllDirectoryCalls().size(), 1u);
+        EXPECT_EQ(fake::DllDirectoryCalls()[0].flags, os::LOAD_LIBRARY_SEARCH_SYSTEM32);
+        EXPECT_EQ(fake::DllDirectoryCalls()[0].loadsBefore, 0u);
+        EXPECT_EQ(fake::DllDirectoryCalls()[0].registryOpensBefore, 0u);
+    };
+    ASSERT_EQ(Run(), 0);
+    expectFirstCall();
+
+    // The elevated one-shot run, which writes to HKLM as the administrator.
+    fake::Reset();
+    core::ResetState();
+    fake::SetElevated(true);
+    ASSERT_EQ(app::RunDuskveil(fake::InstanceHandle(), u"--expand-gamma-range"), 0);
+    expectFirstCall();
+    ExpectNothingLeaked();
+}
+
 TEST_F(StartupTest, OneShotOptionIsCaseSensitive) {
     ASSERT_EQ(Run({}, u"--EXPAND-GAMMA-RANGE"), 0);
     EXPECT_EQ(fake::CreateWindowCalls().size(), 1u);

@@ -85,11 +85,21 @@ void RoundWindowCorners(os::WindowHandle window) {
         os::CallDwmSetWindowAttribute(proc, window, os::DWMWA_WINDOW_CORNER_PREFERENCE, os::DWMWCP_ROUND);
 }
 
+// Only a copy of this user's session is asked to show its popup: a window of
+// another session (or of a process that cannot be told) is not ours to open.
+bool InThisSession(std::uint32_t processId) {
+    if (processId == 0) return false;
+    const os::SessionQuery theirs = os::ProcessIdToSessionId(processId);
+    const os::SessionQuery ours = os::ProcessIdToSessionId(os::GetCurrentProcessId());
+    return theirs.ok && ours.ok && theirs.sessionId == ours.sessionId;
+}
+
 int SignalRunningInstance() {
-    if (const os::WindowHandle running = os::FindWindow(core::kWindowClassName, core::kProductName)) {
-        const std::uint32_t pid = os::GetWindowProcessId(running);
+    const os::WindowHandle running = os::FindWindow(core::kWindowClassName, core::kProductName);
+    const std::uint32_t pid = running ? os::GetWindowProcessId(running) : 0;
+    if (InThisSession(pid)) {
         // The running copy may only take the foreground if we, who have it, allow it.
-        os::AllowSetForegroundWindow(pid != 0 ? pid : os::ASFW_ANY);
+        os::AllowSetForegroundWindow(pid);
         os::PostMessage(running, core::WM_APP_SHOW_POPUP, 0, 0);
     }
     // The mutex belongs to the running copy; our handle to it is only closed.

@@ -65,6 +65,15 @@ MutexResult CreateMutex(bool initialOwner, std::u16string_view name);
 bool ReleaseMutex(KernelHandle mutex);
 bool CloseHandle(KernelHandle handle);
 
+// Processes and sessions.
+std::uint32_t GetCurrentProcessId();
+struct SessionQuery {
+    bool ok = false;
+    std::uint32_t sessionId = 0;
+};
+// ProcessIdToSessionId: the Remote Desktop Services session the process runs in.
+SessionQuery ProcessIdToSessionId(std::uint32_t processId);
+
 // DPI awareness.
 bool SetProcessDPIAware();
 

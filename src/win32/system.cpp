@@ -118,6 +118,18 @@ bool CloseHandle(KernelHandle handle) {
     return ::CloseHandle(ToNative<HANDLE>(handle)) != FALSE;
 }
 
+std::uint32_t GetCurrentProcessId() {
+    return ::GetCurrentProcessId();
+}
+
+SessionQuery ProcessIdToSessionId(std::uint32_t processId) {
+    SessionQuery query;
+    DWORD session = 0;
+    query.ok = ::ProcessIdToSessionId(processId, &session) != FALSE;
+    query.sessionId = session;
+    return query;
+}
+
 bool SetProcessDPIAware() {
     return ::SetProcessDPIAware() != FALSE;
 }

@@ -206,6 +206,7 @@ struct Machine {
     std::vector<std::u16string> loadLibraryCalls;
     std::vector<LibraryLoadExCall> loadExCalls;
     std::vector<DllDirectoryCall> dllDirectoryCalls;
+    std::map<std::uint32_t, std::optional<std::uint32_t>> processSessions;  // by process id
     std::int32_t dpiAwarenessResult = 0;
     std::vector<int> dpiAwarenessCalls;
     int setProcessDpiAwareCalls = 0;

@@ -133,6 +133,15 @@ ModuleFileName GetModuleFileNameChecked(std::uint32_t bufferChars) {
 
 std::u16string GetModuleFileName(std::uint32_t bufferChars) { return GetModuleFileNameChecked(bufferChars).path; }
 
+std::uint32_t GetCurrentProcessId() { return fake::kOurProcessId; }
+
+SessionQuery ProcessIdToSessionId(std::uint32_t processId) {
+    const auto& sessions = M().processSessions;
+    const auto it = sessions.find(processId);
+    if (it == sessions.end()) return {true, fake::kDefaultSessionId};
+    return it->second ? SessionQuery{true, *it->second} : SessionQuery{};
+}
+
 bool SetProcessDPIAware() {
     ++M().setProcessDpiAwareCalls;
     return true;
@@ -194,6 +203,10 @@ bool CheckProc(os::ProcHandle proc, std::u16string_view library, std::string_vie
         return false;
     }
     return true;
+}
+
+void SetProcessSession(std::uint32_t processId, std::optional<std::uint32_t> sessionId) {
+    M().processSessions[processId] = sessionId;
 }
 
 void SetDpiAwarenessResult(std::int32_t hresult) { M().dpiAwarenessResult = hresult; }

@@ -442,6 +442,11 @@ std::string ProcName(os::ProcHandle proc);
 // other proc is recorded as an invalid use under `operation`.
 bool CheckProc(os::ProcHandle proc, std::u16string_view library, std::string_view exportName, const char* operation);
 
+// Every process, ours included, runs in session kDefaultSessionId unless set
+// here; nullopt makes ProcessIdToSessionId fail for that process.
+inline constexpr std::uint32_t kDefaultSessionId = 1;
+void SetProcessSession(std::uint32_t processId, std::optional<std::uint32_t> sessionId);
+
 void SetDpiAwarenessResult(std::int32_t hresult);
 const std::vector<int>& DpiAwarenessCalls();
 int SetProcessDpiAwareCalls();

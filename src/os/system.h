@@ -45,16 +45,14 @@ struct RtlVersion {
 // ntdll!RtlGetVersion with the basic OSVERSIONINFOW.
 RtlVersion CallRtlGetVersion(ProcHandle proc);
 
-// GetModuleFileNameW(null) into a buffer of bufferChars characters; the text as
-// the buffer holds it (cut like Windows cuts it when the path is longer).
-std::u16string GetModuleFileName(std::uint32_t bufferChars);
-// The same call with what it returned: `copied` equals bufferChars when the
-// path did not fit and `path` is cut.
+// GetModuleFileNameW(null) into a buffer of bufferChars characters, with what it
+// returned: `copied` is 0 on failure and equals bufferChars when the path did
+// not fit, `path` the text as the buffer holds it (cut as Windows cuts it).
 struct ModuleFileName {
     std::u16string path;
     std::uint32_t copied = 0;
 };
-ModuleFileName GetModuleFileNameChecked(std::uint32_t bufferChars);
+ModuleFileName GetModuleFileName(std::uint32_t bufferChars);
 
 // Kernel objects.
 struct MutexResult {

@@ -91,7 +91,7 @@ RtlVersion CallRtlGetVersion(ProcHandle proc) {
     return version;
 }
 
-ModuleFileName GetModuleFileNameChecked(std::uint32_t bufferChars) {
+ModuleFileName GetModuleFileName(std::uint32_t bufferChars) {
     std::wstring buffer(bufferChars, L'\0');
     const DWORD copied = ::GetModuleFileNameW(nullptr, buffer.data(), bufferChars);
     ModuleFileName result;
@@ -100,8 +100,6 @@ ModuleFileName GetModuleFileNameChecked(std::uint32_t bufferChars) {
     result.path = win32::FromWide(std::wstring_view(buffer.data(), ::wcsnlen(buffer.data(), copied)));
     return result;
 }
-
-std::u16string GetModuleFileName(std::uint32_t bufferChars) { return GetModuleFileNameChecked(bufferChars).path; }
 
 MutexResult CreateMutex(bool initialOwner, std::u16string_view name) {
     MutexResult result;

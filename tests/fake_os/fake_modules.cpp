@@ -122,7 +122,7 @@ RtlVersion CallRtlGetVersion(ProcHandle proc) {
     return M().rtlVersion;
 }
 
-ModuleFileName GetModuleFileNameChecked(std::uint32_t bufferChars) {
+ModuleFileName GetModuleFileName(std::uint32_t bufferChars) {
     const std::u16string& path = M().executablePath;
     if (bufferChars == 0) return {u"", 0};
     // A path that does not fit comes back cut to bufferChars - 1 characters and
@@ -130,8 +130,6 @@ ModuleFileName GetModuleFileNameChecked(std::uint32_t bufferChars) {
     if (path.size() >= bufferChars) return {path.substr(0, bufferChars - 1), bufferChars};
     return {path, static_cast<std::uint32_t>(path.size())};
 }
-
-std::u16string GetModuleFileName(std::uint32_t bufferChars) { return GetModuleFileNameChecked(bufferChars).path; }
 
 std::uint32_t GetCurrentProcessId() { return fake::kOurProcessId; }
 

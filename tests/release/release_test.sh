@@ -3,6 +3,7 @@
 #
 #   release_test.sh imports <objdump> <exe>
 #   release_test.sh header <objdump> <exe> <product.h>
+#   release_test.sh manifest <exe>
 #   release_test.sh flags <compile_commands.json> <exe>
 #   release_test.sh breaches <objdump> <fixture-exe> <product.h>
 #   release_test.sh dist <source-dir> <build-dir> <out-dir>
@@ -93,6 +94,22 @@ case ${1:-} in
   header)
     step "Duskveil.exe's PE header carries the hardening marks and versions"
     check_header "$2" "$3" "$4" || fail "the header is not as the release needs it"
+    ;;
+
+  manifest)
+    step "the manifest embedded in Duskveil.exe"
+    exe=$2
+    manifest=$(grep -ao '<assembly .*</assembly>' <(tr -d '\r\n' <"$exe")) || fail "no manifest in $exe"
+    for want in \
+      '<dpiAwareness xmlns="http://schemas.microsoft.com/SMI/2016/WindowsSettings">PerMonitorV2, PerMonitor</dpiAwareness>' \
+      '<dpiAware xmlns="http://schemas.microsoft.com/SMI/2005/WindowsSettings">true/pm</dpiAware>' \
+      '<longPathAware xmlns="http://schemas.microsoft.com/SMI/2016/WindowsSettings">true</longPathAware>' \
+      '<requestedExecutionLevel level="asInvoker" uiAccess="false"/>' \
+      '<supportedOS Id="{8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a}"/>' \
+      'name="Microsoft.Windows.Common-Controls" version="6.0.0.0"'; do
+      grep -qF -- "$want" <<<"$manifest" || fail "the manifest lacks $want"
+    done
+    printf 'per-monitor v2 (per-monitor fallback), long paths, as invoker, Windows 10 and 11, common controls 6\n'
     ;;
 
   flags)

@@ -5,6 +5,7 @@
 #include "core/app_state.h"
 #include "core/messages.h"
 #include "core/product.h"
+#include "core/system_library.h"
 #include "os/foreground.h"
 #include "os/monitors.h"
 #include "os/system.h"
@@ -26,15 +27,12 @@ std::uint32_t WindowDpiOr96(os::WindowHandle window) {
 // The monitor's effective DPI through Shcore, which older systems lack; 0 when
 // it cannot be had.
 std::uint32_t QueryMonitorDpi(os::MonitorHandle monitor) {
-    // From the system folder only, as at start-up: a Shcore.dll planted beside the exe must not run.
-    const os::ModuleHandle shcore = os::LoadLibraryEx(u"Shcore.dll", os::LOAD_LIBRARY_SEARCH_SYSTEM32).module;
-    if (!shcore) return 0;
+    const core::SystemLibrary shcore(u"Shcore.dll");
     std::uint32_t x = 0;
     std::uint32_t y = 0;
-    if (const os::ProcHandle proc = os::GetProcAddress(shcore, "GetDpiForMonitor")) {
+    if (const os::ProcHandle proc = shcore.Find("GetDpiForMonitor")) {
         if (os::CallGetDpiForMonitor(proc, monitor, os::MDT_EFFECTIVE_DPI, x, y) < 0) x = 0;
     }
-    os::FreeLibrary(shcore);
     return x;
 }
 

@@ -35,7 +35,7 @@ os::TriVertex Vertex(std::int32_t x, std::int32_t y, os::ColorRef color) {
 void FillGradientV(os::DcHandle dc, const os::Rect& rect, os::ColorRef top, os::ColorRef bottom) {
     const os::TriVertex vertices[2] = {Vertex(rect.left, rect.top, top), Vertex(rect.right, rect.bottom, bottom)};
     const os::GradientRect mesh{0, 1};
-    os::GradientFill(dc, vertices, {&mesh, 1}, os::GRADIENT_FILL_RECT_V);
+    os::GdiGradientFill(dc, vertices, {&mesh, 1}, os::GRADIENT_FILL_RECT_V);
 }
 
 RoundedClip::RoundedClip(os::DcHandle dc, const os::Rect& rect, std::int32_t radius)

@@ -10,7 +10,7 @@
 
 namespace ui {
 
-// One vertical two-colour GradientFill over the rectangle.
+// One vertical two-colour gradient fill over the rectangle.
 void FillGradientV(os::DcHandle dc, const os::Rect& rect, os::ColorRef top, os::ColorRef bottom);
 // FillGradientV clipped to a rounded rectangle of that radius; the clip is built
 // in device pixels so that it meets a RoundRect outline of corner size 2 x radius.

@@ -958,12 +958,62 @@ int CmdFileVersion(wchar_t** a) {
         L"." + std::to_wstring(LOWORD(fixed->dwFileVersionLS)));
   }
   for (const wchar_t* name : {L"FileVersion", L"ProductVersion", L"ProductName", L"FileDescription",
-                              L"LegalCopyright", L"OriginalFilename"}) {
+                              L"CompanyName", L"LegalCopyright", L"OriginalFilename"}) {
     wchar_t* value = nullptr;
     std::wstring path = std::wstring(L"\\StringFileInfo\\040904B0\\") + name;
     if (VerQueryValueW(data.data(), path.c_str(), reinterpret_cast<void**>(&value), &len) && value)
       Out(std::wstring(name) + L"\t" + std::wstring(value, wcsnlen(value, len)));
   }
+  return kOk;
+}
+
+// The image sizes of an icon group resource, as Explorer picks from them: one line, 0 read as 256.
+int CmdIconSizes(wchar_t** a) {
+  long long id = 0;
+  if (!ParseNumber(a[1], id) || id <= 0 || id > 0xFFFF) return kUsage;
+  HMODULE module = LoadLibraryExW(a[0], nullptr, LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
+  if (!module) { Err(L"cannot open " + std::wstring(a[0])); return kFailed; }
+  int rc = kNotFound;
+  if (HRSRC found = FindResourceW(module, MAKEINTRESOURCEW(id), MAKEINTRESOURCEW(14))) {  // RT_GROUP_ICON
+    const auto* bytes = static_cast<const BYTE*>(LockResource(LoadResource(module, found)));
+    const DWORD size = SizeofResource(module, found);
+    // GRPICONDIR: three WORDs; then 14-byte entries whose first byte is the width.
+    if (bytes && size >= 6) {
+      const unsigned count = bytes[4] | (bytes[5] << 8);
+      std::wstring line;
+      for (unsigned i = 0; i < count && 6 + 14 * (i + 1) <= size; ++i) {
+        const unsigned width = bytes[6 + 14 * i];
+        line += (line.empty() ? L"" : L" ") + std::to_wstring(width == 0 ? 256 : width);
+      }
+      Out(line);
+      rc = kOk;
+    }
+  }
+  FreeLibrary(module);
+  return rc;
+}
+
+// Loads a DLL by its path, as any program could; for proving a marker DLL announces itself.
+int CmdLoadLibrary(wchar_t** a) {
+  if (!LoadLibraryW(a[0])) { Err(L"LoadLibrary failed: " + std::to_wstring(GetLastError())); return kFailed; }
+  Out(L"loaded");
+  return kOk;
+}
+
+// Holds a named mutex, as another program (or another user's copy) would, until the time is up
+// or the release file appears.
+int CmdMutexHold(wchar_t** a, int extra) {
+  DWORD ms;
+  if (!ParseTimeout(a[1], ms)) return kUsage;
+  HANDLE mutex = CreateMutexW(nullptr, TRUE, a[0]);
+  if (!mutex) { Err(L"CreateMutex failed: " + std::to_wstring(GetLastError())); return kFailed; }
+  Out(GetLastError() == ERROR_ALREADY_EXISTS ? L"existed" : L"held");
+  if (extra == 0) {
+    Sleep(ms);
+  } else {
+    WaitUntil(ms, [&] { return GetFileAttributesW(a[2]) != INVALID_FILE_ATTRIBUTES; });
+  }
+  CloseHandle(mutex);
   return kOk;
 }
 
@@ -1032,6 +1082,10 @@ const Command kCommands[] = {
      NoExtra<CmdLongestHold>},
     {L"appdata", 0, 0, "appdata                                 prints the roaming application-data folder",
      NoExtra<CmdAppData>},
+    {L"icon-sizes", 2, 0, "icon-sizes <path> <group-id>            prints the icon group's image sizes",
+     NoExtra<CmdIconSizes>},
+    {L"load-library", 1, 0, "load-library <path>", NoExtra<CmdLoadLibrary>},
+    {L"mutex-hold", 2, 1, "mutex-hold <name> <ms> [release-file]  prints held (or existed)", CmdMutexHold},
 };
 
 int Usage() {

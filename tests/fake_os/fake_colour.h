@@ -21,16 +21,6 @@
 
 namespace fake {
 
-// ---- Libraries ------------------------------------------------------------
-struct LibraryLoadExCall {
-    std::u16string name;
-    std::uint32_t flags = 0;
-};
-const std::vector<LibraryLoadExCall>& LibraryLoadExCalls();
-// Loads of this library fail with the error (193: not a DLL); 0 clears it.
-// A library that is not present fails with 126.
-void SetLibraryLoadError(std::u16string_view name, std::int32_t error);
-
 // ---- Magnification API ----------------------------------------------------
 // MagInitialize returns FALSE with this last error (0 makes it succeed again).
 void FailMagInitialize(std::int32_t lastError);

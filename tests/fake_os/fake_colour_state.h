@@ -17,7 +17,6 @@ namespace fake::detail {
 // identity ramp are put in on first use.
 struct ColourState {
     bool installed = false;
-    std::vector<LibraryLoadExCall> loadExCalls;
 
     std::int32_t magInitError = 0;
     std::deque<std::int32_t> effectRefusals;

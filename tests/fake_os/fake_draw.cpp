@@ -337,9 +337,9 @@ int SelectClipRgn(DcHandle dc, RegionHandle region) {
     return s->clip.rounded ? COMPLEXREGION : SIMPLEREGION;
 }
 
-bool GradientFill(DcHandle dc, std::span<const TriVertex> vertices, std::span<const GradientRect> rects,
-                  std::uint32_t mode) {
-    DcState* s = FindDc(dc, "GradientFill");
+bool GdiGradientFill(DcHandle dc, std::span<const TriVertex> vertices, std::span<const GradientRect> rects,
+                     std::uint32_t mode) {
+    DcState* s = FindDc(dc, "GdiGradientFill");
     if (s == nullptr || rects.empty()) return false;
     for (const GradientRect& r : rects) {
         if (r.upperLeft >= vertices.size() || r.lowerRight >= vertices.size()) return false;

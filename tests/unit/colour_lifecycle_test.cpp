@@ -49,7 +49,7 @@ TEST_F(ColourLifecycleTest, StartUpResetsTheCursorsAndInitialisesTheApiOnceLeavi
                   EXPECT_TRUE(fake::GammaRampSets().empty()) << "another program's ramp stays";
                   for (const auto& load : fake::LibraryLoadExCalls())
                       EXPECT_EQ(load.flags, os::LOAD_LIBRARY_SEARCH_SYSTEM32) << fake::ToUtf8(load.name);
-                  EXPECT_EQ(fake::LibraryLoadExCalls().size(), 2u);  // Shcore, Magnification
+                  EXPECT_EQ(fake::LibraryLoadExCalls().size(), 3u);  // Shcore, Magnification, dwmapi
               }),
               0);
 }

@@ -293,14 +293,17 @@ TEST_F(GammaFixLaunchTest, AShellResultOfExactly32IsAFailedLaunchAnd33ALaunch) {
     }
 }
 
-TEST_F(GammaFixLaunchTest, ACutExecutablePathIsNeverLaunched) {
+TEST_F(GammaFixLaunchTest, OnlyTheWholeExecutablePathIsLaunched) {
     const std::u16string folder = u"C:\\" + std::u16string(240, u'd') + u"\\";
+    const auto pathOf = [&](std::size_t chars) { return folder + std::u16string(chars - folder.size() - 4, u'x') + u".exe"; };
     struct Case {
         std::u16string path;
         bool launched;
     };
-    for (const Case& c : {Case{folder + std::u16string(259 - folder.size() - 4, u'x') + u".exe", true},
-                          Case{folder + std::u16string(260 - folder.size() - 4, u'x') + u".exe", false}}) {
+    // Paths beyond 259 characters are read with a longer buffer; one that cannot
+    // be read whole (longer than Windows allows, or no answer at all) launches nothing.
+    for (const Case& c : {Case{pathOf(259), true}, Case{pathOf(260), true}, Case{pathOf(32767), true},
+                          Case{pathOf(32768), false}, Case{u"", false}}) {
         SCOPED_TRACE(c.path.size());
         fake::Reset();
         core::ResetState();

@@ -158,6 +158,9 @@ void ReloadVeilIcon() {
     core::AppState& s = core::State();
     const std::int32_t size = ui::ScaleToDevice(kVeilIconUnits);
     const os::IconHandle fresh = os::LoadImageIcon(s.instance, core::kTrayOnIconResource, size, size);
+    // A failed load keeps the icon there is: drawn at 22 units it only looks a
+    // little soft at the new DPI, where none at all would leave VEIL without its glyph.
+    if (!fresh) return;
     if (s.veilIcon && s.veilIcon != fresh) os::DestroyIcon(s.veilIcon);
     s.veilIcon = fresh;
 }

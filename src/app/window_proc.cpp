@@ -23,6 +23,7 @@
 #include "schedule/schedule.h"
 #include "ui/panel_paint.h"
 #include "ui/pointer_input.h"
+#include "ui/wheel_and_keys.h"
 
 namespace app {
 
@@ -45,9 +46,10 @@ void OnDestroy(os::WindowHandle window) {
     brightness::RestoreSnapshots();
     FlushPendingSave();
     // The displays' brightness went back first; then the cursors, the gamma
-    // ramp (in either mode) and the colour effect, in this order.
+    // ramp (in legacy mode, or where this run set one) and the colour effect,
+    // in this order.
     color::ReleaseCursorTint();
-    color::RestoreIdentityRamp();
+    if (color::IdentityRampOwed()) color::RestoreIdentityRamp();
     color::ShutdownMagnification();
     DeleteTrayIcon();
     DeleteDrawingResources();
@@ -71,13 +73,15 @@ void OnEndSession(os::WindowHandle window, std::uintptr_t ending) {
     // for the change the user made in the last half second.
     FlushPendingSave();
     // The displays' brightness went back first; then the cursors and the gamma
-    // ramp (in either mode), in this order.
+    // ramp (in legacy mode, or where this run set one), in this order.
     color::ReleaseCursorTint();
-    color::RestoreIdentityRamp();
+    if (color::IdentityRampOwed()) color::RestoreIdentityRamp();
 }
 
 void OnDisplaySettled(os::WindowHandle window) {
     os::KillTimer(window, core::TIMER_DISPLAY_SETTLE);
+    // A new scale of the primary display comes with new system cursors.
+    color::FollowPrimaryDpi();
     // After a sleep the clock may have passed a dusk or a dawn.
     schedule::RunScheduleStep();
     // A display change or a resume can drop the colour effect or the ramps.
@@ -138,6 +142,7 @@ void OnDpiChanged(os::WindowHandle window, std::uintptr_t wParam, std::intptr_t 
         s.dpi = dpi;
         ReloadVeilIcon();
     }
+    color::FollowPrimaryDpi();
     // The suggested rectangle's size is not used: the popup's own size follows the DPI.
     // Without a rectangle the popup keeps its corner rather than crash on the read.
     if (lParam != 0) {
@@ -147,6 +152,19 @@ void OnDpiChanged(os::WindowHandle window, std::uintptr_t wParam, std::intptr_t 
         ApplyPopupSize(window, std::nullopt);
     }
     os::InvalidateRect(window, false);
+}
+
+// Windows announces other cursors with the setting that changed them: a pointer
+// scheme or colour (SPI_SETCURSORS, after which it has reloaded them all) or the
+// pointer size; a new scale of the primary display comes with other notices.
+void OnSettingChange(std::uintptr_t setting) {
+    if (setting == os::SPI_SETCURSORS) {
+        color::FollowSystemCursors(color::CursorChange::Scheme);
+    } else if (setting == os::SPI_SETCURSORBASESIZE) {
+        color::FollowSystemCursors(color::CursorChange::Size);
+    } else {
+        color::FollowPrimaryDpi();
+    }
 }
 
 void ShowLegacyFallbackNotice() {
@@ -202,6 +220,9 @@ std::intptr_t WindowProc(os::WindowHandle window, std::uint32_t message, std::ui
         case os::WM_ACTIVATE:
             if ((wParam & 0xFFFF) == os::WA_INACTIVE)
                 HandleDeactivation(os::WindowHandle{static_cast<std::uintptr_t>(lParam)});
+            // DefWindowProc gives an activated window the keyboard focus, which
+            // the keys of the popup need.
+            os::DefWindowProc(window, message, wParam, lParam);
             return 0;
         case os::WM_CLOSE:
             // Closing only ever hides the popup; Quit in the tray menu ends the program.
@@ -215,6 +236,9 @@ std::intptr_t WindowProc(os::WindowHandle window, std::uint32_t message, std::ui
             return 1;
         case os::WM_ENDSESSION:
             OnEndSession(window, wParam);
+            return 0;
+        case os::WM_SETTINGCHANGE:
+            OnSettingChange(wParam);
             return 0;
         case os::WM_MOUSEACTIVATE:
             core::State().popupHadFocus = true;
@@ -242,6 +266,12 @@ std::intptr_t WindowProc(os::WindowHandle window, std::uint32_t message, std::ui
         case os::WM_CAPTURECHANGED:
             ui::HandleCaptureChanged();
             return 0;
+        case os::WM_MOUSEWHEEL:
+            if (ui::HandleMouseWheel(wParam, lParam)) return 0;
+            return os::DefWindowProc(window, message, wParam, lParam);
+        case os::WM_KEYDOWN:
+            if (ui::HandleKeyDown(wParam, lParam)) return 0;
+            return os::DefWindowProc(window, message, wParam, lParam);
         case os::WM_DPICHANGED:
             OnDpiChanged(window, wParam, lParam);
             return 0;
@@ -276,5 +306,7 @@ void RequestRepaint() { app::RepaintStep(); }
 void RequestDeferredSave() { app::ScheduleDeferredSave(); }
 
 void RequestSupportCopy() { diag::CopySupportBundle(State().mainWindow); }
+
+void RequestHidePopup() { app::HidePopup(State().mainWindow); }
 
 }  // namespace core

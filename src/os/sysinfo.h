@@ -1,6 +1,6 @@
 #pragma once
 // What the support report asks of the machine: processor, memory, locale, time
-// zone, desktop composition and the display adapters.
+// zone and the display adapters.
 #include <cstdint>
 #include <string>
 
@@ -38,9 +38,6 @@ struct DynamicTimeZoneInfo {
     std::int32_t standardBias = 0;
 };
 std::uint32_t GetDynamicTimeZoneInformation(DynamicTimeZoneInfo& info);
-
-// DwmIsCompositionEnabled; the HRESULT, `enabled` set only on success.
-std::int32_t DwmIsCompositionEnabled(bool& enabled);
 
 // EnumDisplayDevicesW(null, index, ..., 0): the display adapters. The texts are
 // the fixed-size fields up to their terminator.

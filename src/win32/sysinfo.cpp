@@ -59,13 +59,6 @@ std::uint32_t GetDynamicTimeZoneInformation(DynamicTimeZoneInfo& info) {
     return result;
 }
 
-std::int32_t DwmIsCompositionEnabled(bool& enabled) {
-    BOOL native = FALSE;
-    const HRESULT hr = ::DwmIsCompositionEnabled(&native);
-    if (SUCCEEDED(hr)) enabled = native != FALSE;
-    return hr;
-}
-
 bool EnumDisplayDevices(std::uint32_t index, DisplayDevice& device) {
     DISPLAY_DEVICEW native{};
     native.cb = sizeof(native);

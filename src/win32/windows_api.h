@@ -21,7 +21,6 @@
 
 #include <windows.h>
 
-#include <dwmapi.h>
 #include <highlevelmonitorconfigurationapi.h>
 #include <objbase.h>
 #include <physicalmonitorenumerationapi.h>

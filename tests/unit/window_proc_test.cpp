@@ -119,6 +119,28 @@ TEST_F(WindowProcTest, DpiChangeTakesTheVerticalDpiAndReloadsTheIcon) {
     ExpectNothingLeaked();
 }
 
+TEST_F(WindowProcTest, AFailedIconReloadAtANewDpiKeepsTheOldIconOnTheButton) {
+    ASSERT_EQ(Run([] {
+                  core::AppState& s = core::State();
+                  const os::IconHandle before = s.veilIcon;
+                  ASSERT_TRUE(before);
+                  fake::FailLoadImageIcon();
+                  Send(os::WM_DPICHANGED, (144u << 16) | 144u, 0);
+                  EXPECT_EQ(s.dpi, 144u);
+                  EXPECT_EQ(s.veilIcon, before) << "the old glyph stays until a new one loads";
+                  EXPECT_EQ(fake::OpenHandles(fake::HandleKind::Icon), 1u);
+                  // The next change that loads replaces it, and the old one goes then.
+                  fake::FailLoadImageIcon(false);
+                  Send(os::WM_DPICHANGED, (120u << 16) | 120u, 0);
+                  EXPECT_TRUE(s.veilIcon);
+                  EXPECT_NE(s.veilIcon, before);
+                  EXPECT_EQ(fake::OpenHandles(fake::HandleKind::Icon), 1u);
+                  EXPECT_EQ(fake::IconLoads().back().cx, 28);
+              }),
+              0);
+    ExpectNothingLeaked();
+}
+
 TEST_F(WindowProcTest, NoticesAreOwnedMessageBoxesWithTheirTexts) {
     ASSERT_EQ(Run([] {
                   Send(core::WM_APP_LEGACY_FALLBACK_NOTICE);

@@ -211,6 +211,22 @@ TEST_F(ScheduleTest, VeilOffAtNightHoldsUntilTheDayIsFullAndTheNextDuskComesAsUs
     });
 }
 
+// Space switches VEIL as a click does, so it is the user's choice too; the
+// arrow keys move a slider and, like a drag, override nothing.
+TEST_F(ScheduleTest, TheKeysFollowTheSameRulesAsTheMouse) {
+    WriteSettings(kTimes);
+    RunAt(Local(0, 23, 0), [] {
+        Send(os::WM_KEYDOWN, os::VK_UP);
+        EXPECT_FALSE(core::State().scheduleState.overrideActive);
+        EXPECT_TRUE(core::State().filter.enabled);
+        Send(os::WM_KEYDOWN, os::VK_SPACE);
+        EXPECT_FALSE(core::State().filter.enabled);
+        EXPECT_EQ(Count(u"Schedule: manual override until dawn"), 1);
+        AdvanceTo(Local(1, 7, 15));
+        EXPECT_FALSE(core::State().filter.enabled);
+    });
+}
+
 TEST_F(ScheduleTest, APresetAtNightHoldsFullUntilDawnBeginsThenFadesOut) {
     WriteSettings(kTimes);
     RunAt(Local(0, 22, 0), [] {

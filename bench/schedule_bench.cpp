@@ -21,27 +21,19 @@ schedule::StepInput BerlinAtDusk() {
     return in;
 }
 
-// What TIMER_SCHEDULE's step decides in sun mode: the sun's position now and a
-// second ahead (for the pace of the fade), the phase, the override and the
-// delay to the next step. The goal is 2 us.
-void BM_ScheduleEvaluationSun(benchmark::State& state) {
+// What TIMER_SCHEDULE's step decides: in sun mode (mode 1) the sun's position
+// now and a second ahead (for the pace of the fade), the phase, the override
+// and the delay to the next step; set times (mode 2) for comparison. The goal
+// for sun mode is 2 us.
+void BM_ScheduleEvaluation(benchmark::State& state) {
     schedule::StepInput in = BerlinAtDusk();
+    in.config.mode = static_cast<core::ScheduleMode>(state.range(0));
     for (auto _ : state) {
         in.now.utcMs += 1000;
         benchmark::DoNotOptimize(schedule::EvaluateStep(in));
     }
 }
-BENCHMARK(BM_ScheduleEvaluationSun)->Unit(benchmark::kNanosecond);
-
-void BM_ScheduleEvaluationTimes(benchmark::State& state) {
-    schedule::StepInput in = BerlinAtDusk();
-    in.config.mode = core::ScheduleMode::Times;
-    for (auto _ : state) {
-        in.now.utcMs += 1000;
-        benchmark::DoNotOptimize(schedule::EvaluateStep(in));
-    }
-}
-BENCHMARK(BM_ScheduleEvaluationTimes)->Unit(benchmark::kNanosecond);
+BENCHMARK(BM_ScheduleEvaluation)->ArgName("mode")->Arg(1)->Arg(2)->Unit(benchmark::kNanosecond);
 
 // A click on VEIL with the schedule on: the search for the boundary it lasts
 // until. Berlin's next dawn is hours away; Svalbard's in December, weeks.

@@ -54,10 +54,7 @@ void LoadSnapshots() {
         if (!s.pwmSafe.snapshots.emplace(name, static_cast<std::uint32_t>(value > 100 ? 100 : value)).second)
             damaged = true;
     }
-    if (!damaged) return;
-    ForgetSavedSnapshots();
-    std::uint32_t i = 0;
-    for (const auto& [name, percent] : s.pwmSafe.snapshots) WriteEntry(path, i++, name, percent);
+    if (damaged) RewriteSavedSnapshots();
 }
 
 void AppendSnapshot(std::u16string_view name, std::uint32_t percent) {
@@ -72,6 +69,14 @@ void ForgetSavedSnapshots() {
     const core::AppState& s = core::State();
     if (s.settingsPath.empty()) return;
     os::DeletePrivateProfileSection(kSnapshotSection, s.settingsPath);
+}
+
+void RewriteSavedSnapshots() {
+    const core::AppState& s = core::State();
+    ForgetSavedSnapshots();
+    if (s.settingsPath.empty()) return;
+    std::uint32_t i = 0;
+    for (const auto& [name, percent] : s.pwmSafe.snapshots) WriteEntry(s.settingsPath, i++, name, percent);
 }
 
 }  // namespace brightness

@@ -22,5 +22,8 @@ void LoadSnapshots();
 void AppendSnapshot(std::u16string_view name, std::uint32_t percent);
 // Removes the section.
 void ForgetSavedSnapshots();
+// The section written afresh from `snapshots` (removed when that is empty):
+// after a restore that gave back only some of the displays.
+void RewriteSavedSnapshots();
 
 }  // namespace brightness

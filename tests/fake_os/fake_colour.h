@@ -26,7 +26,9 @@ struct LibraryLoadExCall {
     std::u16string name;
     std::uint32_t flags = 0;
 };
+// On the window's thread; those of the program's other threads apart.
 const std::vector<LibraryLoadExCall>& LibraryLoadExCalls();
+const std::vector<LibraryLoadExCall>& ThreadLibraryLoadExCalls();
 // Loads of this library fail with the error (193: not a DLL); 0 clears it.
 // A library that is not present fails with 126.
 void SetLibraryLoadError(std::u16string_view name, std::int32_t error);

@@ -92,6 +92,9 @@ bool CheckUse(HandleKind kind, std::uintptr_t value, const char* operation) {
 using detail::M;
 
 void Reset() {
+    // Threads of the last run end first, on the machine they ran on.
+    detail::EndThreads();
+    detail::ResetThisThreadsApartment();
     detail::Machine& m = M();
     for (auto& [id, file] : m.openFiles) {
         if (file.host != nullptr) std::fclose(file.host);

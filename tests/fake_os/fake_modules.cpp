@@ -51,6 +51,9 @@ void ResetModules(Machine&) {
     Define(u"ntdll.dll", {"RtlGetVersion"}).alwaysLoaded = true;
     Define(u"Shcore.dll", {"SetProcessDpiAwareness", "GetDpiForMonitor"});
     Define(u"Magnification.dll", {"MagInitialize", "MagUninitialize", "MagSetFullscreenColorEffect"});
+    Define(u"dxva2.dll", {"GetNumberOfPhysicalMonitorsFromHMONITOR", "GetPhysicalMonitorsFromHMONITOR",
+                          "DestroyPhysicalMonitors", "GetMonitorCapabilities", "GetMonitorBrightness",
+                          "SetMonitorBrightness"});
 }
 
 }  // namespace fake::detail
@@ -59,8 +62,12 @@ namespace os {
 
 LibraryLoad LoadLibraryEx(std::u16string_view fileName, std::uint32_t flags) {
     auto& m = M();
-    fake::detail::Colour().loadExCalls.push_back({std::u16string(fileName), flags});
-    m.loadLibraryCalls.emplace_back(fileName);
+    if (fake::detail::OnProgramThread()) {
+        m.threadLoadLibraryCalls.push_back({std::u16string(fileName), flags});
+    } else {
+        fake::detail::Colour().loadExCalls.push_back({std::u16string(fileName), flags});
+        m.loadLibraryCalls.emplace_back(fileName);
+    }
     Library* library = FindLibrary(fileName);
     if (library == nullptr || !library->present) return {{}, ERROR_MOD_NOT_FOUND};
     if (library->loadError != 0) return {{}, library->loadError};
@@ -150,6 +157,7 @@ void SetLibraryLoadError(std::u16string_view name, std::int32_t error) {
 }
 
 const std::vector<LibraryLoadExCall>& LibraryLoadExCalls() { return detail::Colour().loadExCalls; }
+const std::vector<LibraryLoadExCall>& ThreadLibraryLoadExCalls() { return M().threadLoadLibraryCalls; }
 
 void RemoveExport(std::u16string_view library, std::string_view exportName) {
     if (Library* found = FindLibrary(library)) found->exports.erase(std::string(exportName));

@@ -25,6 +25,13 @@ std::intptr_t Send(std::uint32_t message, std::uintptr_t wParam = 0) {
     return app::WindowProc(core::State().mainWindow, message, wParam, 0);
 }
 
+// The PWM-safe row's click, and the worker's device calls it asks for (which
+// take no time on these devices).
+void Toggle() {
+    brightness::HandleUserToggle();
+    fake::Advance(0);
+}
+
 int CountLogged(std::u16string_view message) {
     const auto messages = testsupport::LoggedMessages();
     return static_cast<int>(std::count(messages.begin(), messages.end(), message));
@@ -70,7 +77,7 @@ TEST_F(PwmSafeTest, LaptopPanelIsRecordedLockedVerifiedAndGivenBack) {
     const std::size_t panel = AddPanel(40);
     ASSERT_EQ(Run([&] {
                   EXPECT_EQ(LockStatusLabel(), u"LOCK BUILT-IN PANEL AT 100%");
-                  brightness::HandleUserToggle();
+                  Toggle();
                   EXPECT_TRUE(Logged(u"PWM-safe toggled ON by user"));
                   EXPECT_EQ(LockStatusLabel(), u"VERIFYING 100% LOCK");
                   EXPECT_EQ(C().snapshots.at(u"DISPLAY\\BOE0812\\1"), 40u);
@@ -84,7 +91,7 @@ TEST_F(PwmSafeTest, LaptopPanelIsRecordedLockedVerifiedAndGivenBack) {
                   EXPECT_FALSE(fake::IsTimerSet(core::TIMER_PWM_VERIFY));
                   EXPECT_EQ(LockStatusLabel(), u"BUILT-IN PANEL LOCKED AT 100%");
                   EXPECT_TRUE(Logged(u"PWM-safe: 1 display(s) confirmed locked at 100%"));
-                  brightness::HandleUserToggle();
+                  Toggle();
                   EXPECT_EQ(fake::WmiPanels()[panel].brightnessSet.back(), 40);
                   EXPECT_EQ(LockStatusLabel(), u"LOCK BUILT-IN PANEL AT 100%");
                   EXPECT_FALSE(fake::IsTimerSet(core::TIMER_PWM_POLL));
@@ -100,7 +107,7 @@ TEST_F(PwmSafeTest, PanelAndMonitorHeldTogetherReadAsDisplayLockedAndADisplayAt9
     const os::MonitorHandle m = AddMonitor(30, u"\\\\.\\DISPLAY2", true);
     ASSERT_EQ(Run([&] {
                   EXPECT_EQ(LockStatusLabel(), u"LOCK DISPLAY AT 100%");
-                  brightness::HandleUserToggle();
+                  Toggle();
                   Physical(m).current = 99;  // as close as this monitor gets
                   fake::Advance(750);
                   EXPECT_EQ(LockStatusLabel(), u"DISPLAY LOCKED AT 100%");
@@ -117,7 +124,7 @@ TEST_F(PwmSafeTest, PanelAndMonitorHeldTogetherReadAsDisplayLockedAndADisplayAt9
 TEST_F(PwmSafeTest, AUserSwitchOnThatDoesNotHoldIsRevertedAndSavedOff) {
     const os::MonitorHandle m = AddMonitor(40, u"\\\\.\\DISPLAY2", true);
     ASSERT_EQ(Run([&] {
-                  brightness::HandleUserToggle();
+                  Toggle();
                   fake::Advance(750);
                   EXPECT_TRUE(Logged(u"PWM-safe: 100% lock not confirmed (0 of 1) - reverting toggle"));
                   EXPECT_FALSE(C().modeOn);
@@ -286,7 +293,7 @@ TEST_F(PwmSafeTest, StartWithoutDisplaysWaitsThenLocksWhatIsPluggedIn) {
 
 TEST_F(PwmSafeTest, AUserSwitchOnWithoutDisplaysLeavesTheModeOff) {
     ASSERT_EQ(Run([&] {
-                  brightness::HandleUserToggle();
+                  Toggle();
                   EXPECT_FALSE(C().modeOn);
                   EXPECT_FALSE(fake::IsTimerSet(core::TIMER_PWM_POLL));
                   EXPECT_FALSE(fake::IsTimerSet(core::TIMER_PWM_VERIFY));
@@ -299,10 +306,10 @@ TEST_F(PwmSafeTest, DisplaysAlreadyAtFullAreRecordedAtFull) {
     const os::MonitorHandle m = AddMonitor(100);
     ASSERT_EQ(Run([&] {
                   EXPECT_EQ(LockStatusLabel(), u"DISPLAY ALREADY AT 100%");
-                  brightness::HandleUserToggle();
+                  Toggle();
                   EXPECT_EQ(C().snapshots.at(u"DXVA2:\\\\.\\DISPLAY2#0"), 100u);
                   fake::Advance(750);
-                  brightness::HandleUserToggle();
+                  Toggle();
               }),
               0);
     EXPECT_EQ(Physical(m).levelsSet, (std::vector<std::uint32_t>{100, 100}));
@@ -311,9 +318,9 @@ TEST_F(PwmSafeTest, DisplaysAlreadyAtFullAreRecordedAtFull) {
 TEST_F(PwmSafeTest, TwoClicksWithinTheVerificationRestoreAndCancelIt) {
     const os::MonitorHandle m = AddMonitor(40);
     ASSERT_EQ(Run([&] {
-                  brightness::HandleUserToggle();
+                  Toggle();
                   fake::Advance(300);
-                  brightness::HandleUserToggle();
+                  Toggle();
                   EXPECT_FALSE(C().modeOn);
                   EXPECT_FALSE(C().verifyPending);
                   EXPECT_FALSE(fake::IsTimerSet(core::TIMER_PWM_VERIFY));
@@ -329,7 +336,7 @@ TEST_F(PwmSafeTest, TwoClicksWithinTheVerificationRestoreAndCancelIt) {
 TEST_F(PwmSafeTest, ADisplayChangeDuringTheUsersVerificationKeepsItTheUsers) {
     const os::MonitorHandle m = AddMonitor(40, u"\\\\.\\DISPLAY2", true);
     ASSERT_EQ(Run([&] {
-                  brightness::HandleUserToggle();
+                  Toggle();
                   fake::Advance(100);
                   Send(os::WM_DISPLAYCHANGE);
                   fake::Advance(300);
@@ -400,7 +407,7 @@ TEST_F(PwmSafeTest, APanelWhoseReadFailsIsLockedButNeverRestoredToItsMinimum) {
     const std::size_t panel = AddPanel(40);
     fake::WmiPanels()[panel].readFails = true;
     ASSERT_EQ(Run([&] {
-                  brightness::HandleUserToggle();
+                  Toggle();
                   EXPECT_EQ(C().targetCount, 1u);
                   EXPECT_TRUE(C().snapshots.empty());
                   EXPECT_EQ(fake::WmiPanels()[panel].brightnessSet, std::vector<std::int64_t>{100});
@@ -450,7 +457,7 @@ TEST_F(PwmSafeTest, EachSnapshotIsWrittenWhenRecordedAndRemovedWhenRestored) {
     AddPanel(35, u"Panel");
     const os::MonitorHandle m = AddMonitor(40);
     ASSERT_EQ(Run([&] {
-                  brightness::HandleUserToggle();
+                  Toggle();
                   EXPECT_EQ(Setting(brightness::kSnapshotSection, u"Count"), u"2");
                   EXPECT_EQ(Setting(brightness::kSnapshotSection, u"Name0"), u"Panel");
                   EXPECT_EQ(Setting(brightness::kSnapshotSection, u"Percent0"), u"35");

@@ -508,7 +508,7 @@ TEST_F(PwmSafeTest, LeftoverSnapshotsAreRestoredAtOnceWhenTheModeIsOff) {
 
 TEST_F(PwmSafeTest, ADamagedSnapshotSectionKeepsOnlyWhatIsSafeToRestore) {
     struct Case {
-        const char* section;
+        std::string section;
         std::map<std::u16string, std::uint32_t> kept;
     };
     const Case cases[] = {
@@ -524,6 +524,14 @@ TEST_F(PwmSafeTest, ADamagedSnapshotSectionKeepsOnlyWhatIsSafeToRestore) {
         {"Count=4000000000\r\nPercent0=10\r\nName0=A\r\n", {{u"A", 10}}},
         {"Count=lots\r\nPercent0=10\r\nName0=A\r\n", {}},
         {"Percent0=10\r\nName0=A\r\n", {}},
+        // Values longer than what is read of them are damage, not their first characters:
+        // 31 zeros and 75 would read as 0 % and restore the display to its minimum.
+        {"Count=3\r\nPercent0=000000000000000000000000000000075\r\nName0=A\r\n"
+         "Percent1=0000000000000000000000000000000x\r\nName1=B\r\nPercent2=30\r\nName2=C\r\n",
+         {{u"C", 30}}},
+        {std::string("Count=2\r\nPercent0=10\r\nName0=") + std::string(1030, 'N') +
+             "\r\nPercent1=20\r\nName1=D\r\n",
+         {{u"D", 20}}},
     };
     for (const Case& c : cases) {
         core::ResetState();

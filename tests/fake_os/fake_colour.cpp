@@ -83,6 +83,7 @@ MagCall CallMagSetFullscreenColorEffect(ProcHandle proc, const ColorMatrix& matr
         call.accepted = true;
     }
     c.effects.push_back(call);
+    if (call.accepted) fake::detail::Journal("MagSetFullscreenColorEffect");
     return {call.accepted, call.error};
 }
 
@@ -105,6 +106,7 @@ bool SetDeviceGammaRamp(DcHandle dc, const GammaRamp& ramp) {
     const bool accepted = !c.refuseRamps;
     c.rampSets.push_back({ramp, accepted});
     if (!accepted) return false;
+    fake::detail::Journal("SetDeviceGammaRamp");
     c.screenRamp = ramp;
     c.heldRamp = ramp;
     for (const auto& [entry, delta] : c.distortion) {

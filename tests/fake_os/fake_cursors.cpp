@@ -329,6 +329,7 @@ bool SetSystemCursor(CursorHandle cursor, std::uint32_t id) {
 bool ReloadSystemCursors() {
     auto& c = Colour();
     ++c.reloadCalls;
+    fake::detail::Journal("ReloadSystemCursors");
     c.replaced.clear();
     return true;
 }

@@ -251,6 +251,9 @@ struct Machine {
     // Colour hardware: Magnification, gamma ramp, cursors, shell.
     ColourState colour;
 
+    // What reached the screen and the displays, in order (fake::ScreenJournal).
+    std::vector<JournalEntry> journal;
+
     // Popup placement, foreground and capture.
     PopupWindowState popup;
     // Drawing.
@@ -262,6 +265,9 @@ struct Machine {
 
 Machine& M();
 
+// Notes one change of the screen or a display in the journal, at the current tick.
+void Journal(std::string what);
+
 // Sends a message to one of our windows: through the routed procedure when a
 // test set one, else app::WindowProc. 0 for windows that are not ours.
 std::intptr_t SendToWindow(os::WindowHandle window, std::uint32_t message, std::uintptr_t wParam,
@@ -271,8 +277,9 @@ std::intptr_t SendToWindow(os::WindowHandle window, std::uint32_t message, std::
 bool OnProgramThread();
 bool ThreadsEnding();
 // A device call's latency: a program thread waits for the simulated clock to
-// pass it; on the window's thread the clock simply moves on.
-void Elapse(std::uint32_t milliseconds);
+// pass it; on the window's thread the clock simply moves on. False when the
+// thread's process ended meanwhile: the call then fails without effect.
+bool Elapse(std::uint32_t milliseconds);
 // When the first program thread can run, if one can by `limit`.
 std::optional<std::uint64_t> NextThreadDue(std::uint64_t limit);
 // Runs the program thread due first (the clock moves to its tick) until it

@@ -192,7 +192,7 @@ bool CallGetMonitorCapabilities(ProcHandle proc, PhysicalMonitorHandle monitor, 
                                 std::uint32_t& colorTemperatures) {
     if (!Dxva2Entry(proc, "GetMonitorCapabilities")) return false;
     const fake::PhysicalMonitorRecord* p = Physical(monitor, "GetMonitorCapabilities");
-    if (p != nullptr) fake::detail::Elapse(p->capabilitiesLatencyMs);
+    if (p != nullptr && !fake::detail::Elapse(p->capabilitiesLatencyMs)) return false;
     // Unplugged while the device was asked.
     p = fake::FindPhysicalMonitor(monitor);
     if (p == nullptr || p->capabilitiesFail) return false;
@@ -205,7 +205,7 @@ bool CallGetMonitorBrightness(ProcHandle proc, PhysicalMonitorHandle monitor, st
                               std::uint32_t& current, std::uint32_t& maximum) {
     if (!Dxva2Entry(proc, "GetMonitorBrightness")) return false;
     const fake::PhysicalMonitorRecord* p = Physical(monitor, "GetMonitorBrightness");
-    if (p != nullptr) fake::detail::Elapse(p->getLatencyMs);
+    if (p != nullptr && !fake::detail::Elapse(p->getLatencyMs)) return false;
     p = fake::FindPhysicalMonitor(monitor);
     if (p == nullptr || p->readFails) return false;
     minimum = p->minimum;
@@ -217,11 +217,12 @@ bool CallGetMonitorBrightness(ProcHandle proc, PhysicalMonitorHandle monitor, st
 bool CallSetMonitorBrightness(ProcHandle proc, PhysicalMonitorHandle monitor, std::uint32_t level) {
     if (!Dxva2Entry(proc, "SetMonitorBrightness")) return false;
     fake::PhysicalMonitorRecord* p = Physical(monitor, "SetMonitorBrightness");
-    if (p != nullptr) fake::detail::Elapse(p->setLatencyMs);
+    if (p != nullptr && !fake::detail::Elapse(p->setLatencyMs)) return false;
     // The value lands when the device has answered, if it is still there.
     p = fake::FindPhysicalMonitor(monitor);
     if (p == nullptr || p->setFails) return false;
     p->levelsSet.push_back(level);
+    fake::detail::Journal("SetMonitorBrightness " + std::to_string(level));
     if (!p->ignoresSets) p->current = level;
     return true;
 }

@@ -37,6 +37,11 @@
 namespace fake {
 
 void Reset();
+// The program's process ends and a new one starts on the same machine: threads
+// it left running end (a device call still out never lands), its window
+// classes, windows, timers and messages go; files, registry, devices and the
+// clock stay. The state record is the test's to reset (core::ResetState).
+void StartNewProcess();
 
 // ---- Handles -------------------------------------------------------------
 // Every acquired handle gets a unique non-zero id. Window and Proc ids are
@@ -279,6 +284,16 @@ PhysicalMonitorRecord* FindPhysicalMonitor(os::PhysicalMonitorHandle monitor);
 // Each is made through an address looked up in dxva2.dll while it is loaded.
 std::size_t DdcCallCount(std::string_view operation);
 std::size_t DdcCallCount();
+
+// Every change that reached the screen or a display, in the order it happened
+// and with its tick: "ReloadSystemCursors", "SetDeviceGammaRamp",
+// "MagSetFullscreenColorEffect", "SetMonitorBrightness <level>" (accepted ones
+// only, when the device has answered) and "WmiSetBrightness <percent>".
+struct JournalEntry {
+    std::uint64_t tick = 0;
+    std::string what;
+};
+const std::vector<JournalEntry>& ScreenJournal();
 
 // ---- Message boxes --------------------------------------------------------
 struct MessageBoxCall {

@@ -133,14 +133,15 @@ void EndThreadsAtExit() { EndThreads(); }
 bool OnProgramThread() { return t_self != nullptr; }
 bool ThreadsEnding() { return S().ending.load(); }
 
-void Elapse(std::uint32_t milliseconds) {
-    if (milliseconds == 0) return;
+bool Elapse(std::uint32_t milliseconds) {
     if (!OnProgramThread()) {
         M().tick += milliseconds;
-        return;
+        return true;
     }
-    if (ThreadsEnding()) return;
-    Park(M().tick + milliseconds, 0);
+    // The process is gone: a device call still out never lands.
+    if (ThreadsEnding()) return false;
+    if (milliseconds != 0) Park(M().tick + milliseconds, 0);
+    return !ThreadsEnding();
 }
 
 std::optional<std::uint64_t> NextThreadDue(std::uint64_t limit) {

@@ -173,7 +173,7 @@ std::int32_t WbemNext(ComObject enumerator, std::int32_t timeoutMs, ComObject& o
     const fake::WmiFailures& f = D().failures;
     if (f.fetchFailsAfter && e->position >= *f.fetchFailsAfter) return fd::kFailed;
     if (f.fetchTimesOutAfter && e->position >= *f.fetchTimesOutAfter) {
-        fake::detail::Elapse(timeoutMs < 0 ? 0u : static_cast<std::uint32_t>(timeoutMs));
+        if (!fake::detail::Elapse(timeoutMs < 0 ? 0u : static_cast<std::uint32_t>(timeoutMs))) return fd::kFailed;
         return WBEM_S_TIMEDOUT;
     }
     if (e->position >= e->results.size()) return WBEM_S_FALSE;
@@ -262,6 +262,7 @@ std::int32_t WbemExecMethod(ComObject services, std::u16string_view objectPath, 
         const Variant path = panel.path ? *panel.path : fd::DefaultPath(panel);
         if (!panel.active || path.type != VT_BSTR || path.text != objectPath) continue;
         panel.brightnessSet.push_back(brightness->second.integer);
+        fd::Journal("WmiSetBrightness " + std::to_string(brightness->second.integer));
         if (!panel.ignoresSets) panel.currentBrightness = {VT_UI1, brightness->second.integer, {}};
         return S_OK;
     }

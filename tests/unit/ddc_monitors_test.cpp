@@ -237,6 +237,35 @@ TEST_F(DdcTargetsTest, AListingWaitsForEachDeviceAnswerAndNothingElse) {
     EXPECT_EQ(os::GetTickCount64() - before, 65u);
 }
 
+TEST_F(DdcTargetsTest, WhatAMonitorCanDoIsAskedOnceUntilItsBrightnessReadFailsOrTheDisplaysChange) {
+    fake::PhysicalMonitorRecord noCaps = Physical(10);
+    noCaps.capabilities = 0;
+    fake::PhysicalMonitorRecord capsFail = Physical(10);
+    capsFail.capabilitiesFail = true;
+    const os::MonitorHandle m = AddDisplay(u"\\\\.\\DISPLAY1", {Physical(60), noCaps, capsFail});
+    ASSERT_EQ(EnumerateBrightnessTargets(io()).size(), 1u);
+    EXPECT_EQ(fake::DdcCallCount("GetMonitorCapabilities"), 3u);
+    // Known answers are kept, a failed read of the capabilities is no answer and is asked again.
+    ASSERT_EQ(EnumerateBrightnessTargets(io()).size(), 1u);
+    EXPECT_EQ(fake::DdcCallCount("GetMonitorCapabilities"), 4u);
+    EXPECT_EQ(fake::DdcCallCount("GetMonitorBrightness"), 2u);
+    // A brightness read that fails, listing or setting, forgets what the monitor said.
+    fake::FindMonitor(m)->physical[0].readFails = true;
+    EXPECT_TRUE(EnumerateBrightnessTargets(io()).empty());
+    fake::FindMonitor(m)->physical[0].readFails = false;
+    ASSERT_EQ(EnumerateBrightnessTargets(io()).size(), 1u);
+    EXPECT_EQ(fake::DdcCallCount("GetMonitorCapabilities"), 4u + 1 + 2);
+    // A display change: everything is asked again.
+    io().capabilities.clear();
+    const auto list = EnumerateBrightnessTargets(io());
+    EXPECT_EQ(fake::DdcCallCount("GetMonitorCapabilities"), 7u + 3);
+    fake::FindMonitor(m)->physical[0].readFails = true;
+    EXPECT_FALSE(SetTargetBrightness(io(), list[0], 100));
+    fake::FindMonitor(m)->physical[0].readFails = false;
+    EnumerateBrightnessTargets(io());
+    EXPECT_EQ(fake::DdcCallCount("GetMonitorCapabilities"), 10u + 2);
+}
+
 TEST_F(DdcTargetsTest, NothingControllableGivesAnEmptyList) {
     AddDisplay(u"\\\\.\\DISPLAY1", {});
     EXPECT_TRUE(EnumerateBrightnessTargets(io()).empty());

@@ -717,6 +717,31 @@ TEST_F(CopySupportBundleTest, EveryClipboardFailureKeepsWhatTheUserHadWhereItCan
     }
 }
 
+TEST_F(CopySupportBundleTest, TheCopyCompletesWhenTheWorkerHasReadTheDisplays) {
+    fake::ClearMonitors();
+    fake::MonitorRecord display;
+    display.deviceName = u"\\\\.\\DISPLAY2";
+    fake::PhysicalMonitorRecord slow;
+    slow.capabilitiesLatencyMs = 300;
+    slow.current = 70;
+    display.physical = {slow};
+    const os::MonitorHandle m = fake::AddMonitor(display);
+    ASSERT_EQ(Run([&] {
+                  fake::Advance(300);  // the start-up listing
+                  fake::PutClipboardText(u"what the user had");
+                  core::RequestSupportCopy();
+                  fake::Advance(299);
+                  EXPECT_EQ(fake::ClipboardText(), u"what the user had") << "the facts are not there yet";
+                  EXPECT_EQ(core::State().copiedUntil, 0u);
+                  fake::Advance(1);
+                  const std::u16string text = fake::ClipboardText().value_or(u"");
+                  EXPECT_NE(text.find(u"    HW brightness: 70 (range 0..100)\r\n"), std::u16string::npos);
+                  EXPECT_EQ(core::State().copiedUntil, os::GetTickCount64() + 5000);
+              }),
+              0);
+    EXPECT_TRUE(fake::FindMonitor(m)->physical[0].levelsSet.empty());
+}
+
 TEST_F(CopySupportBundleTest, ReportedLengthIsTheLengthOnTheClipboard) {
     ASSERT_EQ(Run([] {
                   // Lines with zeros and surrogate pairs: the count is UTF-16 code units, as pasted.

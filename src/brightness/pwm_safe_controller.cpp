@@ -125,6 +125,12 @@ void LogRefused(const DisplayJobResult& result) {
                        Signed(result.refused.size()), JoinNames(result.refused));
 }
 
+// A restore that ran to its end, while the program goes on.
+void TakeRestore(const DisplayJobResult& result) {
+    ForgetRestored(result);
+    LogRefused(result);
+}
+
 // A listing's counts, and the lock as it stands (RefreshLockStatus without re-assert).
 void ApplyListing(const std::vector<BrightnessTarget>& list) {
     SummarizeTargets(list);
@@ -336,16 +342,14 @@ void ContinueWith(DisplayJobResult result) {
             Verify(result.targets, byUser);
             break;
         case PwmSafeStep::RestoreOff:
-            ForgetRestored(result);
-            LogRefused(result);
+            TakeRestore(result);
             SummarizeTargets(result.targets);
             break;
         case PwmSafeStep::Settled:
             Settled(result.targets);
             break;
         case PwmSafeStep::StartRestore:
-            ForgetRestored(result);
-            LogRefused(result);
+            TakeRestore(result);
             Start(result.targets);
             break;
         case PwmSafeStep::Start:

@@ -41,22 +41,10 @@ screenshot: deps windows-build
 wine-paint-time: deps windows-build
 	$(E2E_ENV) bash tests/e2e/e2e.sh tool paint_time
 
-# The release a Windows user downloads: Duskveil.exe with the README and the
-# licence in one zip, and the zip's SHA-256 beside it.
-DIST_VERSION := $(shell sed -n 's/.*kVersion\[\] = u"\([^"]*\)".*/\1/p' src/core/product.h)
-DIST_NAME := Duskveil-$(DIST_VERSION)-win64
-DIST_DIR := build/dist
-
+# The release a Windows user downloads: README.txt, LICENSE.txt and Duskveil.exe in
+# one zip, byte-identical for one commit, with its SHA-256 beside it and printed.
 dist: deps windows-build
-	rm -rf $(DIST_DIR)/$(DIST_NAME) $(DIST_DIR)/$(DIST_NAME).zip $(DIST_DIR)/$(DIST_NAME).zip.sha256
-	mkdir -p $(DIST_DIR)/$(DIST_NAME)/docs
-	cp build/windows/Duskveil.exe README.md LICENSE $(DIST_DIR)/$(DIST_NAME)/
-	# The README shows the popup from docs/.
-	cp docs/popup.png $(DIST_DIR)/$(DIST_NAME)/docs/
-	cd $(DIST_DIR) && TZ=UTC touch -t 202601010000 $(DIST_NAME) $(DIST_NAME)/* $(DIST_NAME)/docs/* && zip -X -q -r $(DIST_NAME).zip $(DIST_NAME)
-	cd $(DIST_DIR) && sha256sum $(DIST_NAME).zip > $(DIST_NAME).zip.sha256
-	@echo "$(DIST_DIR)/$(DIST_NAME).zip"
-	@cat $(DIST_DIR)/$(DIST_NAME).zip.sha256
+	bash scripts/dist.sh build/windows build/dist
 
 clean:
 	rm -rf build

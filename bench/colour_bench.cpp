@@ -1,6 +1,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "color/cursor_tint.h"
@@ -8,7 +9,10 @@
 #include "color/magnification_backend.h"
 #include "color/warmth_model.h"
 #include "core/app_state.h"
+#include "fake_os/fake_colour.h"
+#include "fake_os/fake_diagnostics.h"
 #include "fake_os/fake_os.h"
+#include "os/win_constants.h"
 
 namespace {
 
@@ -71,5 +75,39 @@ void BM_GammaRampBuildAndCompare(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_GammaRampBuildAndCompare)->Unit(benchmark::kMicrosecond);
+
+// One legacy-mode application on the simulated machine with 1 or 4 attached
+// displays: enumeration, each display's own DC, set, read-back and compare.
+// Warmth alternates by 0.001, under the retint threshold, so the cursors stay
+// and the figure is the ramps' alone.
+void BM_LegacyRampPerDisplay(benchmark::State& state) {
+    fake::Reset();
+    core::ResetState();
+    std::vector<os::DisplayDevice> devices;
+    for (int i = 0; i < state.range(0); ++i) {
+        std::uint32_t flags = os::DISPLAY_DEVICE_ATTACHED_TO_DESKTOP;
+        if (i == 0) flags |= os::DISPLAY_DEVICE_PRIMARY_DEVICE;
+        devices.push_back({u"\\\\.\\DISPLAY" + std::u16string(1, static_cast<char16_t>(u'1' + i)), u"Adapter", flags});
+    }
+    fake::SetDisplayDevices(devices);
+    core::AppState& s = core::State();
+    s.useLegacyGamma = true;
+    s.filter = {true, 0.5, 0.8};
+    color::ApplyLegacyRamp();  // the cursors' capture and first tint
+    std::int64_t n = 0;
+    for (auto _ : state) {
+        s.filter.warmth = (n & 1) != 0 ? 0.5 : 0.501;
+        color::ApplyLegacyRamp();
+        if (++n % 1024 == 0) {
+            state.PauseTiming();
+            fake::ForgetGammaRampSets();
+            state.ResumeTiming();
+        }
+    }
+    state.counters["displays"] = static_cast<double>(state.range(0));
+    color::ReleaseCursorTint();
+    color::RestoreIdentityRamp();
+}
+BENCHMARK(BM_LegacyRampPerDisplay)->Arg(1)->Arg(4)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

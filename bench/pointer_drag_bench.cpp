@@ -14,6 +14,7 @@
 #include "fake_os/fake_draw.h"
 #include "fake_os/fake_os.h"
 #include "os/win_constants.h"
+#include "os/window_placement.h"
 
 namespace {
 
@@ -38,6 +39,22 @@ void WithRunningProgram(Body body) {
     app::RunDuskveil(fake::InstanceHandle(), u"");
 }
 
+// Times `step` over the benchmark's iterations. The simulated machine's records
+// are dropped now and then, outside the timing, so a long run measures the step
+// and not a growing record.
+template <class Step>
+void TimeSteps(benchmark::State& state, const Step& step) {
+    std::int64_t n = 0;
+    for (auto _ : state) {
+        step();
+        if (++n % 256 == 0) {
+            state.PauseTiming();
+            fake::ForgetDrawingHistory();
+            state.ResumeTiming();
+        }
+    }
+}
+
 // Argument 1: the filter is on (matrix and cursor retint each step); 0: off (identity, no tint).
 void BM_WarmthDragStep(benchmark::State& state) {
     WithRunningProgram([&](os::WindowHandle window) {
@@ -55,21 +72,33 @@ void BM_WarmthDragStep(benchmark::State& state) {
         fake::ForgetDrawingHistory();
         step();
         state.counters["drawCallsPerStep"] = static_cast<double>(fake::DrawCalls().size());
-        // The simulated machine's records are dropped now and then, outside the timing, so a
-        // long run measures the step and not a growing record.
-        std::int64_t n = 0;
-        for (auto _ : state) {
-            step();
-            if (++n % 256 == 0) {
-                state.PauseTiming();
-                fake::ForgetDrawingHistory();
-                state.ResumeTiming();
-            }
-        }
+        TimeSteps(state, step);
         app::WindowProc(window, os::WM_LBUTTONUP, 0, Pointer(80, y));
     });
     state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_WarmthDragStep)->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
+
+// One wheel notch over the warmth slider through the real window procedure, with
+// the filter on: the same step as a drag's (warmth, colour matrix, retint of the
+// cursors, repaint step and the WM_PAINT it asks for), plus the deferred save's
+// timer restart. Notches alternate up and down, each a retint.
+void BM_WheelStep(benchmark::State& state) {
+    WithRunningProgram([&](os::WindowHandle window) {
+        core::State().filter.enabled = true;
+        os::Rect corner;
+        os::GetWindowRect(window, corner);
+        const std::intptr_t at = Pointer(corner.left + 80, corner.top + 200);
+        std::int32_t notch = 120;
+        const auto step = [&] {
+            notch = -notch;
+            app::WindowProc(window, os::WM_MOUSEWHEEL, static_cast<std::uintptr_t>(Pointer(0, notch)), at);
+            app::WindowProc(window, os::WM_PAINT, 0, 0);
+        };
+        TimeSteps(state, step);
+    });
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_WheelStep)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -1,5 +1,6 @@
 // Draws Duskveil's icons and writes them as .ico files into the given folder:
-//   app.ico       resource 101, the application icon (16, 32, 48, 256 px)
+//   app.ico       resource 101, the application icon (16, 20, 24, 32, 40, 48, 64 and 256 px:
+//                 Explorer's views and the taskbar at 100 % to 200 % ask for each)
 //   tray_off.ico  resource 102, the tray glyph in grey (filter off)
 //   tray_on.ico   resource 103, the same glyph in red (filter on, and the VEIL button)
 // Run at build time on the build machine, so the repository holds no image files.
@@ -339,7 +340,7 @@ int main(int argc, char** argv) {
     std::error_code error;
     std::filesystem::create_directories(folder, error);
 
-    const std::vector<int> appSizes{16, 32, 48, 256};
+    const std::vector<int> appSizes{16, 20, 24, 32, 40, 48, 64, 256};
     const std::vector<int> traySizes{16, 20, 24, 32, 40, 48, 64, 128, 256};
     const Rgba grey = Solid(168, 168, 168);
     const Rgba red = Solid(255, 24, 24);

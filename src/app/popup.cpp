@@ -4,6 +4,7 @@
 #include "brightness/pwm_safe_controller.h"
 #include "core/app_state.h"
 #include "core/messages.h"
+#include "core/monitor_dpi.h"
 #include "core/product.h"
 #include "os/foreground.h"
 #include "os/monitors.h"
@@ -21,21 +22,6 @@ std::uint32_t WindowDpiOr96(os::WindowHandle window) {
     if (!window) return 96;
     const std::uint32_t dpi = os::GetDpiForWindow(window);
     return dpi == 0 ? 96 : dpi;
-}
-
-// The monitor's effective DPI through Shcore, which older systems lack; 0 when
-// it cannot be had.
-std::uint32_t QueryMonitorDpi(os::MonitorHandle monitor) {
-    // From the system folder only, as at start-up: a Shcore.dll planted beside the exe must not run.
-    const os::ModuleHandle shcore = os::LoadLibraryEx(u"Shcore.dll", os::LOAD_LIBRARY_SEARCH_SYSTEM32).module;
-    if (!shcore) return 0;
-    std::uint32_t x = 0;
-    std::uint32_t y = 0;
-    if (const os::ProcHandle proc = os::GetProcAddress(shcore, "GetDpiForMonitor")) {
-        if (os::CallGetDpiForMonitor(proc, monitor, os::MDT_EFFECTIVE_DPI, x, y) < 0) x = 0;
-    }
-    os::FreeLibrary(shcore);
-    return x;
 }
 
 struct Placement {
@@ -111,7 +97,7 @@ void UpdateDpiForMonitor(os::WindowHandle window, os::MonitorHandle monitor) {
     core::AppState& s = core::State();
     std::uint32_t dpi = 0;
     if (monitor) {
-        dpi = QueryMonitorDpi(monitor);
+        dpi = core::QueryMonitorDpi(monitor);
         if (dpi == 0) dpi = WindowDpiOr96(s.mainWindow);
     } else {
         dpi = WindowDpiOr96(window);

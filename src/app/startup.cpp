@@ -11,7 +11,9 @@
 #include "core/event_log.h"
 #include "core/messages.h"
 #include "core/product.h"
+#include "core/system_library.h"
 #include "diag/system_probes.h"
+#include "os/dwm.h"
 #include "os/gdi.h"
 #include "os/system.h"
 #include "os/win_constants.h"
@@ -65,25 +67,40 @@ void InitCom() {
 }
 
 void SetDpiAwareness() {
-    // From the system folder only: a Shcore.dll planted beside the exe must not run.
-    const os::ModuleHandle shcore = os::LoadLibraryEx(u"Shcore.dll", os::LOAD_LIBRARY_SEARCH_SYSTEM32).module;
-    const os::ProcHandle proc = shcore ? os::GetProcAddress(shcore, "SetProcessDpiAwareness") : os::ProcHandle{};
-    if (proc) {
-        // E_ACCESSDENIED means the awareness is already fixed (by a manifest, say).
+    const core::SystemLibrary shcore(u"Shcore.dll");
+    if (const os::ProcHandle proc = shcore.Find("SetProcessDpiAwareness")) {
+        // E_ACCESSDENIED means the awareness is already fixed: the manifest
+        // declares per-monitor (v2) awareness, so on Windows 10 and 11 this is the usual answer.
         if (const std::int32_t hr = os::CallSetProcessDpiAwareness(proc, os::PROCESS_PER_MONITOR_DPI_AWARE);
             hr != os::S_OK && hr != os::E_ACCESSDENIED)
             os::SetProcessDPIAware();
     } else {
         os::SetProcessDPIAware();
     }
-    if (shcore) os::FreeLibrary(shcore);
+}
+
+// Systems without dwmapi, its export or the attribute keep square corners.
+void RoundWindowCorners(os::WindowHandle window) {
+    const core::SystemLibrary dwm(u"dwmapi.dll");
+    if (const os::ProcHandle proc = dwm.Find("DwmSetWindowAttribute"))
+        os::CallDwmSetWindowAttribute(proc, window, os::DWMWA_WINDOW_CORNER_PREFERENCE, os::DWMWCP_ROUND);
+}
+
+// Only a copy of this user's session is asked to show its popup: a window of
+// another session (or of a process that cannot be told) is not ours to open.
+bool InThisSession(std::uint32_t processId) {
+    if (processId == 0) return false;
+    const os::SessionQuery theirs = os::ProcessIdToSessionId(processId);
+    const os::SessionQuery ours = os::ProcessIdToSessionId(os::GetCurrentProcessId());
+    return theirs.ok && ours.ok && theirs.sessionId == ours.sessionId;
 }
 
 int SignalRunningInstance() {
-    if (const os::WindowHandle running = os::FindWindow(core::kWindowClassName, core::kProductName)) {
-        const std::uint32_t pid = os::GetWindowProcessId(running);
+    const os::WindowHandle running = os::FindWindow(core::kWindowClassName, core::kProductName);
+    const std::uint32_t pid = running ? os::GetWindowProcessId(running) : 0;
+    if (InThisSession(pid)) {
         // The running copy may only take the foreground if we, who have it, allow it.
-        os::AllowSetForegroundWindow(pid != 0 ? pid : os::ASFW_ANY);
+        os::AllowSetForegroundWindow(pid);
         os::PostMessage(running, core::WM_APP_SHOW_POPUP, 0, 0);
     }
     // The mutex belongs to the running copy; our handle to it is only closed.
@@ -142,6 +159,9 @@ void ReloadVeilIcon() {
     core::AppState& s = core::State();
     const std::int32_t size = ui::ScaleToDevice(kVeilIconUnits);
     const os::IconHandle fresh = os::LoadImageIcon(s.instance, core::kTrayOnIconResource, size, size);
+    // A failed load keeps the icon there is: drawn at 22 units it only looks a
+    // little soft at the new DPI, where none at all would leave VEIL without its glyph.
+    if (!fresh) return;
     if (s.veilIcon && s.veilIcon != fresh) os::DestroyIcon(s.veilIcon);
     s.veilIcon = fresh;
 }
@@ -168,6 +188,12 @@ void ReleaseSingleInstanceMutex() {
 }
 
 int RunDuskveil(os::ModuleHandle instance, std::u16string_view commandLine) {
+    // Before anything can load a library, in the elevated one-shot run too: from
+    // here on no load of this process, Windows' own included, searches the
+    // executable's folder (or the current one), where anyone who can write to
+    // Downloads can put a DLL. Windows 10 always has the call; should it fail,
+    // the program's own loads still name the system folder each time.
+    os::SetDefaultDllDirectories(os::LOAD_LIBRARY_SEARCH_SYSTEM32);
     if (commandLine.find(core::kGammaRangeOption) != std::u16string_view::npos) return color::RunGammaRangeFix();
 
     core::AppState& s = core::State();
@@ -224,8 +250,7 @@ int RunDuskveil(os::ModuleHandle instance, std::u16string_view commandLine) {
     // The window's own DPI (no monitor yet), then its size for it.
     UpdateDpiForMonitor(window, os::MonitorHandle{});
     ApplyPopupSize(window, std::nullopt);
-    // Systems without the attribute keep square corners.
-    os::DwmSetWindowAttribute(window, os::DWMWA_WINDOW_CORNER_PREFERENCE, os::DWMWCP_ROUND);
+    RoundWindowCorners(window);
     AddTrayIconAtStartup();
 
     const int exitCode = RunMessageLoop();

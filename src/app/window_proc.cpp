@@ -27,6 +27,7 @@
 #include "persist/settings_file.h"
 #include "ui/panel_paint.h"
 #include "ui/pointer_input.h"
+#include "ui/wheel_and_keys.h"
 
 namespace app {
 
@@ -50,11 +51,12 @@ void OnDestroy(os::WindowHandle window) {
     for (std::uintptr_t id : {core::TIMER_PWM_POLL, core::TIMER_PWM_VERIFY, core::TIMER_FOCUS_WATCH})
         os::KillTimer(window, id);
     FlushPendingSave();
-    // Fastest first: the cursors, the gamma ramp (in either mode) and the
-    // colour effect go back at once, and only then the displays' brightness,
-    // which waits for the devices, at most kQuitRestoreBoundMs.
+    // Fastest first: the cursors, the gamma ramp (in legacy mode, or where
+    // this run set one) and the colour effect go back at once, and only then
+    // the displays' brightness, which waits for the devices, at most
+    // kQuitRestoreBoundMs.
     color::ReleaseCursorTint();
-    color::RestoreIdentityRamp();
+    if (color::IdentityRampOwed()) color::RestoreIdentityRamp();
     color::ShutdownMagnification();
     const std::uint64_t deadline = os::GetTickCount64() + core::kQuitRestoreBoundMs;
     brightness::RestoreSnapshotsBeforeExit(deadline);
@@ -79,11 +81,11 @@ void OnEndSession(os::WindowHandle window, std::uintptr_t ending) {
     // Log-off and shut-down never destroy the window, so this is the last chance
     // for the change the user made in the last half second.
     FlushPendingSave();
-    // Fastest first: the cursors, the gamma ramp (in either mode) and the
-    // colour effect, then the displays' brightness, within the time Windows
-    // gives a session's programs.
+    // Fastest first: the cursors, the gamma ramp (in legacy mode, or where
+    // this run set one) and the colour effect, then the displays' brightness,
+    // within the time Windows gives a session's programs.
     color::ReleaseCursorTint();
-    color::RestoreIdentityRamp();
+    if (color::IdentityRampOwed()) color::RestoreIdentityRamp();
     color::RemoveColorEffect();
     brightness::RestoreSnapshotsBeforeExit(os::GetTickCount64() + core::kLogOffRestoreBoundMs);
 }
@@ -124,6 +126,8 @@ void StartSupportCopy() {
 
 void OnDisplaySettled(os::WindowHandle window) {
     os::KillTimer(window, core::TIMER_DISPLAY_SETTLE);
+    // A new scale of the primary display comes with new system cursors.
+    color::FollowPrimaryDpi();
     // A display change or a resume can drop the colour effect or the ramps.
     const core::AppState& s = core::State();
     if (s.filter.enabled) {
@@ -179,6 +183,7 @@ void OnDpiChanged(os::WindowHandle window, std::uintptr_t wParam, std::intptr_t 
         s.dpi = dpi;
         ReloadVeilIcon();
     }
+    color::FollowPrimaryDpi();
     // The suggested rectangle's size is not used: the popup's own size follows the DPI.
     // Without a rectangle the popup keeps its corner rather than crash on the read.
     if (lParam != 0) {
@@ -188,6 +193,19 @@ void OnDpiChanged(os::WindowHandle window, std::uintptr_t wParam, std::intptr_t 
         ApplyPopupSize(window, std::nullopt);
     }
     os::InvalidateRect(window, false);
+}
+
+// Windows announces other cursors with the setting that changed them: a pointer
+// scheme or colour (SPI_SETCURSORS, after which it has reloaded them all) or the
+// pointer size; a new scale of the primary display comes with other notices.
+void OnSettingChange(std::uintptr_t setting) {
+    if (setting == os::SPI_SETCURSORS) {
+        color::FollowSystemCursors(color::CursorChange::Scheme);
+    } else if (setting == os::SPI_SETCURSORBASESIZE) {
+        color::FollowSystemCursors(color::CursorChange::Size);
+    } else {
+        color::FollowPrimaryDpi();
+    }
 }
 
 void ShowLegacyFallbackNotice() {
@@ -243,6 +261,9 @@ std::intptr_t WindowProc(os::WindowHandle window, std::uint32_t message, std::ui
         case os::WM_ACTIVATE:
             if ((wParam & 0xFFFF) == os::WA_INACTIVE)
                 HandleDeactivation(os::WindowHandle{static_cast<std::uintptr_t>(lParam)});
+            // DefWindowProc gives an activated window the keyboard focus, which
+            // the keys of the popup need.
+            os::DefWindowProc(window, message, wParam, lParam);
             return 0;
         case os::WM_CLOSE:
             // Closing only ever hides the popup; Quit in the tray menu ends the program.
@@ -256,6 +277,9 @@ std::intptr_t WindowProc(os::WindowHandle window, std::uint32_t message, std::ui
             return 1;
         case os::WM_ENDSESSION:
             OnEndSession(window, wParam);
+            return 0;
+        case os::WM_SETTINGCHANGE:
+            OnSettingChange(wParam);
             return 0;
         case os::WM_MOUSEACTIVATE:
             core::State().popupHadFocus = true;
@@ -285,6 +309,12 @@ std::intptr_t WindowProc(os::WindowHandle window, std::uint32_t message, std::ui
         case os::WM_CAPTURECHANGED:
             ui::HandleCaptureChanged();
             return 0;
+        case os::WM_MOUSEWHEEL:
+            if (ui::HandleMouseWheel(wParam, lParam)) return 0;
+            return os::DefWindowProc(window, message, wParam, lParam);
+        case os::WM_KEYDOWN:
+            if (ui::HandleKeyDown(wParam, lParam)) return 0;
+            return os::DefWindowProc(window, message, wParam, lParam);
         case os::WM_DPICHANGED:
             OnDpiChanged(window, wParam, lParam);
             return 0;
@@ -319,5 +349,7 @@ void RequestRepaint() { app::RepaintStep(); }
 void RequestDeferredSave() { app::ScheduleDeferredSave(); }
 
 void RequestSupportCopy() { app::StartSupportCopy(); }
+
+void RequestHidePopup() { app::HidePopup(State().mainWindow); }
 
 }  // namespace core

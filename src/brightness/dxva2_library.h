@@ -6,6 +6,7 @@
 // the displays without their DDC/CI facts.
 #include <cstdint>
 
+#include "core/system_library.h"
 #include "os/types.h"
 
 namespace brightness {
@@ -15,14 +16,11 @@ inline constexpr char16_t kDxva2Library[] = u"dxva2.dll";
 class Dxva2Library {
 public:
     Dxva2Library();
-    ~Dxva2Library();
-    Dxva2Library(const Dxva2Library&) = delete;
-    Dxva2Library& operator=(const Dxva2Library&) = delete;
 
     // Every entry point is there.
     explicit operator bool() const { return ready_; }
     // LoadLibraryEx's error when the library could not be loaded, else 0.
-    std::int32_t loadError() const { return loadError_; }
+    std::int32_t loadError() const { return library_.loadError(); }
     // The first entry point the library lacks, or null.
     const char* missingEntry() const { return missingEntry_; }
 
@@ -34,9 +32,8 @@ public:
     os::ProcHandle setMonitorBrightness;
 
 private:
-    os::ModuleHandle module_;
+    core::SystemLibrary library_;
     bool ready_ = false;
-    std::int32_t loadError_ = 0;
     const char* missingEntry_ = nullptr;
 };
 

@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "core/app_state.h"
+#include "core/event_log.h"
+#include "core/monitor_dpi.h"
 #include "os/cursors.h"
 #include "os/draw.h"
 #include "os/gdi_scope.h"
@@ -134,6 +136,18 @@ void ReleaseSource(core::CursorTintSource& source) {
     source = core::CursorTintSource{};
 }
 
+// The base copies and what was taken from them, gone: the next tint captures again.
+void ForgetBaseCursors() {
+    core::AppState& s = core::State();
+    for (std::size_t i = 0; i < kStandardCursorIds.size(); ++i) {
+        if (s.baseCursors[i]) os::DestroyCursor(s.baseCursors[i]);
+        s.baseCursors[i] = {};
+        ReleaseSource(s.cursorTintSources[i]);
+    }
+    s.baseCursorsCaptured = false;
+    s.baseCursorsDpi = 0;
+}
+
 // Takes a base copy apart once; a failure leaves the row to be tried again at
 // the next tint, as a failed build would.
 void PrepareSource(os::CursorHandle base, core::CursorTintSource& source) {
@@ -168,15 +182,33 @@ void CaptureBaseCursors() {
         if (copy) PrepareSource(copy, s.cursorTintSources[i]);
     }
     s.baseCursorsCaptured = true;
+    s.baseCursorsDpi = core::PrimaryMonitorDpi();
 }
 
 // The user's cursors again, and no tint remembered: the next one always rebuilds.
 void ReloadUntintedCursors() {
     core::AppState& s = core::State();
+    // A system that announces the reload calls back into the window procedure
+    // from inside this call; that notice is our own and must not be followed.
+    s.reloadingCursors = true;
     os::ReloadSystemCursors();
+    s.reloadingCursors = false;
     s.lastTintWarmth = -1.0;
     s.lastTintBrightness = -1.0;
     s.cursorsTinted = false;
+}
+
+// After Windows loaded other cursors: the copies of the old ones go, and a tint
+// that was on is built again from the new ones.
+void RetakeBaseCursors() {
+    const core::AppState& s = core::State();
+    const bool tintWasOn = s.cursorsTinted;
+    // A new scheme has replaced every system cursor, ours too, but a size or
+    // DPI change may not have: the user's own go back first, so that the
+    // capture takes theirs and not our tinted copies of the old ones.
+    if (tintWasOn) ReloadUntintedCursors();
+    ForgetBaseCursors();
+    if (tintWasOn && s.filter.enabled) TintCursors();
 }
 
 bool CloseToLastTint() {
@@ -268,14 +300,26 @@ void RestoreCursors() {
 }
 
 void ReleaseCursorTint() {
-    core::AppState& s = core::State();
     RestoreCursors();
-    for (std::size_t i = 0; i < kStandardCursorIds.size(); ++i) {
-        if (s.baseCursors[i]) os::DestroyCursor(s.baseCursors[i]);
-        s.baseCursors[i] = {};
-        ReleaseSource(s.cursorTintSources[i]);
-    }
-    s.baseCursorsCaptured = false;
+    ForgetBaseCursors();
+}
+
+void FollowSystemCursors(CursorChange change) {
+    const core::AppState& s = core::State();
+    if (s.reloadingCursors || !s.baseCursorsCaptured) return;
+    core::LogEvent(u"System cursors changed (%s) - taking the tint's base cursors again",
+                   change == CursorChange::Scheme ? u"pointer scheme" : u"pointer size");
+    RetakeBaseCursors();
+}
+
+void FollowPrimaryDpi() {
+    const core::AppState& s = core::State();
+    // Nothing captured, nothing to follow: the next capture sees the DPI as it is then.
+    if (!s.baseCursorsCaptured || s.reloadingCursors) return;
+    const std::uint32_t dpi = core::PrimaryMonitorDpi();
+    if (dpi == 0 || s.baseCursorsDpi == 0 || dpi == s.baseCursorsDpi) return;
+    core::LogEvent(u"System cursors changed (primary display at %u dpi) - taking the tint's base cursors again", dpi);
+    RetakeBaseCursors();
 }
 
 void ResetCursorsAtStartup() { ReloadUntintedCursors(); }

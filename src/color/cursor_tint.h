@@ -5,6 +5,10 @@
 //   RestoreCursors     the user's cursors again (filter off, colour effect refused);
 //   ReleaseCursorTint  restore, then free the base copies (session end, exit).
 // Start-up calls ResetCursorsAtStartup to drop a tint an earlier run left behind.
+// When Windows loads other cursors (the user's pointer scheme, size or colour,
+// a new DPI of the primary display) the base copies are of cursors no longer
+// in force: FollowSystemCursors and FollowPrimaryDpi drop them, so that the
+// next tint captures the new ones, and put a tint that was on back at once.
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -26,6 +30,14 @@ void TintCursors();
 void RestoreCursors();
 void ReleaseCursorTint();
 void ResetCursorsAtStartup();
+
+enum class CursorChange { Scheme, Size };
+// WM_SETTINGCHANGE for the pointer scheme (SPI_SETCURSORS) or size; a notice of
+// our own SPI_SETCURSORS is ignored, so following a change never loops.
+void FollowSystemCursors(CursorChange change);
+// Whenever the primary display's DPI may have changed: follows it when it differs
+// from the one the base copies were taken at.
+void FollowPrimaryDpi();
 
 // A tinted copy of `cursor`, or null; the caller owns it.
 os::CursorHandle BuildTintedCursor(os::CursorHandle cursor, double warmth, double brightness);

@@ -1,10 +1,13 @@
 #include "color/gamma_range.h"
 
 #include <cstdint>
+#include <optional>
+#include <string>
 
 #include "core/app_state.h"
 #include "core/event_log.h"
 #include "core/messages.h"
+#include "core/module_path.h"
 #include "core/product.h"
 #include "core/registry_access.h"
 #include "core/requests.h"
@@ -66,12 +69,11 @@ void StartGammaRangeFix() {
                                       u"with your permission. A restart\nis needed afterwards.\n\nFix it now?",
                                       core::kProductName, os::MB_YESNO | os::MB_ICONQUESTION);
     if (answer != os::IDYES) return;
-    // A path cut by the buffer could name another program; elevating that is
-    // worse than not fixing.
-    const os::ModuleFileName exe = os::GetModuleFileNameChecked(kExecutablePathChars);
+    // Without the whole path nothing is launched: elevating whatever a cut path
+    // names is worse than not fixing.
     std::intptr_t result = 0;
-    if (exe.copied < kExecutablePathChars && !exe.path.empty())
-        result = os::ShellExecute(s.mainWindow, u"runas", exe.path, core::kGammaRangeOption, os::SW_SHOWNORMAL);
+    if (const std::optional<std::u16string> exe = core::ExecutablePath())
+        result = os::ShellExecute(s.mainWindow, u"runas", *exe, core::kGammaRangeOption, os::SW_SHOWNORMAL);
     if (result <= 32) {
         core::LogEvent(u"Gamma-range fix helper failed to launch (rc=%d)", static_cast<std::int32_t>(result));
         return;

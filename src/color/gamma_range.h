@@ -21,7 +21,6 @@ void HandleGammaFixPollTimer();
 
 inline constexpr std::uint32_t kGammaFixPollMs = 2000;
 inline constexpr std::uint64_t kGammaFixWaitMs = 120000;
-inline constexpr std::uint32_t kExecutablePathChars = 260;
 
 // The fix was confirmed and Windows has started since, yet the value changed
 // nothing: the limit is not the cause.

@@ -1,41 +1,116 @@
 #include "color/legacy_ramp.h"
 
+#include <algorithm>
 #include <cstdlib>
+#include <string>
+#include <vector>
 
 #include "color/cursor_tint.h"
 #include "core/app_state.h"
 #include "core/event_log.h"
 #include "core/requests.h"
 #include "os/gdi_scope.h"
+#include "os/sysinfo.h"
+#include "os/win_constants.h"
 
 namespace color {
 
 namespace {
 
 constexpr std::size_t kEntries = 256;
+// More displays than any desk has; a driver that never ends its list is not followed further.
+constexpr std::uint32_t kMostDisplays = 64;
 
 enum class Outcome { Accepted, RefusedOnSet, MismatchStreak };
 
-Outcome LoadRamp(const os::GammaRamp& ramp) {
-    core::AppState& s = core::State();
-    const os::ScopedScreenDc screen;
-    if (!screen) {
-        s.rampMismatchStreak = 0;
-        return Outcome::Accepted;
+// How one display took the ramp.
+enum class DisplayResult { NoContext, Refused, Unread, Matched, Mismatched };
+
+// Every display device attached to the desktop, in the system's order. A
+// system that lists none still has a screen: its DC (the empty name) stands in.
+std::vector<std::u16string> AttachedDisplays() {
+    std::vector<std::u16string> names;
+    os::DisplayDevice device;
+    for (std::uint32_t index = 0; index < kMostDisplays && os::EnumDisplayDevices(index, device); ++index) {
+        if ((device.stateFlags & os::DISPLAY_DEVICE_ATTACHED_TO_DESKTOP) != 0 && !device.deviceName.empty())
+            names.push_back(device.deviceName);
     }
-    if (!os::SetDeviceGammaRamp(screen.get(), ramp)) return Outcome::RefusedOnSet;
+    if (names.empty()) names.emplace_back();
+    return names;
+}
+
+bool Contains(const std::vector<std::u16string>& names, const std::u16string& name) {
+    return std::find(names.begin(), names.end(), name) != names.end();
+}
+
+void NoteChanged(const std::u16string& display) {
+    std::vector<std::u16string>& changed = core::State().rampDisplaysChanged;
+    if (!Contains(changed, display)) changed.push_back(display);
+}
+
+// A ramp reaches one display only through that display's own device context;
+// the screen's DC reaches the primary display at most.
+DisplayResult LoadRampOn(const std::u16string& display, const os::GammaRamp& ramp) {
+    const os::ScopedDisplayDc dc(display);
+    if (!dc) return DisplayResult::NoContext;
+    if (!os::SetDeviceGammaRamp(dc.get(), ramp)) return DisplayResult::Refused;
+    NoteChanged(display);
     os::GammaRamp readBack{};
-    if (!os::GetDeviceGammaRamp(screen.get(), readBack)) {
-        s.rampMismatchStreak = 0;
-        return Outcome::Accepted;
+    if (!os::GetDeviceGammaRamp(dc.get(), readBack)) return DisplayResult::Unread;
+    return RampReadBackMatches(ramp, readBack) ? DisplayResult::Matched : DisplayResult::Mismatched;
+}
+
+struct Application {
+    Outcome outcome = Outcome::Accepted;
+    std::int32_t accepted = 0;                // displays whose ramp ended accepted
+    std::vector<std::u16string> rejected;     // and those whose ramp ended rejected
+};
+
+// The ramp on every display. The application ends rejected when a display
+// refused it, or when read-backs have mismatched on some display in three
+// applications in a row; a display without a context or without a read-back
+// counts as accepted, as a screen without them always has.
+Application LoadRamp(const os::GammaRamp& ramp) {
+    core::AppState& s = core::State();
+    std::vector<std::u16string> refused, mismatched;
+    Application result;
+    for (const std::u16string& display : AttachedDisplays()) {
+        switch (LoadRampOn(display, ramp)) {
+            case DisplayResult::Refused: refused.push_back(display); break;
+            case DisplayResult::Mismatched: mismatched.push_back(display); break;
+            case DisplayResult::NoContext:
+            case DisplayResult::Unread:
+            case DisplayResult::Matched: ++result.accepted; break;
+        }
     }
-    if (RampReadBackMatches(ramp, readBack)) {
+    if (!refused.empty()) {
+        result.outcome = Outcome::RefusedOnSet;
+        result.rejected = std::move(refused);
+        result.accepted += static_cast<std::int32_t>(mismatched.size());
+        return result;
+    }
+    if (mismatched.empty()) {
         s.rampMismatchStreak = 0;
-        return Outcome::Accepted;
+        return result;
     }
     // Some devices take a ramp and keep another; a few in a row count as refusal.
     s.rampMismatchStreak += 1;
-    return s.rampMismatchStreak < kMismatchesForRejection ? Outcome::Accepted : Outcome::MismatchStreak;
+    if (s.rampMismatchStreak < kMismatchesForRejection) {
+        result.accepted += static_cast<std::int32_t>(mismatched.size());
+        return result;
+    }
+    result.outcome = Outcome::MismatchStreak;
+    result.rejected = std::move(mismatched);
+    return result;
+}
+
+std::u16string DisplayList(const std::vector<std::u16string>& names) {
+    std::u16string list;
+    for (const std::u16string& name : names) {
+        if (!list.empty()) list += u", ";
+        list += name.empty() ? std::u16string(u"screen") : name;
+    }
+    return list;
 }
 
 void RepaintIfWindow() {
@@ -82,22 +157,24 @@ void ApplyLegacyRamp() {
     }
     const Rgb3 gains = WarmthToGains(s.filter.warmth);
     const double b = s.filter.brightness;
-    const Outcome outcome = LoadRamp(BuildGammaRamp({gains.r * b, gains.g * b, gains.b * b}));
+    const Application applied = LoadRamp(BuildGammaRamp({gains.r * b, gains.g * b, gains.b * b}));
+    const Outcome outcome = applied.outcome;
+    s.rampsAccepted += applied.accepted;
+    s.rampsRejected += static_cast<std::int32_t>(applied.rejected.size());
     if (outcome == Outcome::Accepted) {
-        s.rampsAccepted += 1;
         if (s.rampRejected) {
             s.rampRejected = false;
             core::LogEvent(u"Legacy ramp accepted again (intensity=%.3f brightness=%.3f)", s.filter.warmth, b);
             RepaintIfWindow();
         }
     } else {
-        s.rampsRejected += 1;
         if (!s.rampRejected) {
             s.rampRejected = true;
-            core::LogEvent(u"Legacy ramp REJECTED (intensity=%.3f brightness=%.3f)%s - Windows range limit%s",
+            core::LogEvent(u"Legacy ramp REJECTED (intensity=%.3f brightness=%.3f)%s - Windows range limit%s on %s",
                            s.filter.warmth, b,
                            outcome == Outcome::MismatchStreak ? u" (read-back mismatch streak)" : u"",
-                           s.gammaRangeExpanded ? u" (registry expanded - restart pending?)" : u"");
+                           s.gammaRangeExpanded ? u" (registry expanded - restart pending?)" : u"",
+                           DisplayList(applied.rejected));
             RepaintIfWindow();
         }
     }
@@ -105,10 +182,22 @@ void ApplyLegacyRamp() {
 }
 
 void RestoreIdentityRamp() {
-    if (core::State().cursorsTinted) RestoreCursors();
+    core::AppState& s = core::State();
+    if (s.cursorsTinted) RestoreCursors();
     const os::GammaRamp identity = IdentityGammaRamp();
-    const os::ScopedScreenDc screen;
-    if (screen) os::SetDeviceGammaRamp(screen.get(), identity);
+    // Legacy mode owns every display's ramp (an earlier run may have left one
+    // anywhere); otherwise only the displays this run changed are ours to reset,
+    // and a calibration another program set elsewhere stays.
+    const std::vector<std::u16string> targets = s.useLegacyGamma ? AttachedDisplays() : s.rampDisplaysChanged;
+    for (const std::u16string& display : targets) {
+        const os::ScopedDisplayDc dc(display);
+        if (dc && os::SetDeviceGammaRamp(dc.get(), identity)) std::erase(s.rampDisplaysChanged, display);
+    }
+}
+
+bool IdentityRampOwed() {
+    const core::AppState& s = core::State();
+    return s.useLegacyGamma || !s.rampDisplaysChanged.empty();
 }
 
 }  // namespace color

@@ -1,11 +1,17 @@
 #pragma once
-// Legacy mode: the filter as a hardware gamma ramp on the screen's device
-// context, for graphics hardware that refuses the colour effect. Windows may
-// refuse strong ramps outright or accept them and keep another; both end as
-// "rejected", which the panel turns into the gamma-range banner.
-//   ApplyLegacyRamp      FilterState as a ramp, with refusal and read-back checks;
-//   RestoreIdentityRamp  the identity ramp (filter off, session end, exit, and at
-//                        start-up after a run in legacy mode that never restored it).
+// Legacy mode: the filter as a hardware gamma ramp on every display, each set
+// through that display's own device context, for graphics hardware that
+// refuses the colour effect. Windows may refuse strong ramps outright or accept
+// them and keep another; both end as "rejected", which the panel turns into the
+// gamma-range banner.
+//   ApplyLegacyRamp      FilterState as a ramp on every attached display, with
+//                        refusal and read-back checks per display;
+//   RestoreIdentityRamp  the identity ramp: in legacy mode on every attached
+//                        display (filter off, session end, exit, and at start-up
+//                        after a run in legacy mode that never restored it),
+//                        otherwise on the displays this run changed;
+//   IdentityRampOwed     whether an exit has a ramp to put back: in legacy mode,
+//                        or when a ramp this run set may still be in force.
 #include "color/warmth_model.h"
 #include "os/screen_dc.h"
 
@@ -17,6 +23,7 @@ inline constexpr int kMismatchesForRejection = 3;
 
 void ApplyLegacyRamp();
 void RestoreIdentityRamp();
+bool IdentityRampOwed();
 
 // Entry i of channel c = (i / 255) x factor(c) x 65535, truncated.
 os::GammaRamp BuildGammaRamp(const Rgb3& factors);

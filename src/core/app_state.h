@@ -166,6 +166,7 @@ struct AppState {
     std::int32_t rampsAccepted = 0;
     std::int32_t rampsRejected = 0;
     std::int32_t rampMismatchStreak = 0;
+    std::vector<std::u16string> rampDisplaysChanged;  // displays a ramp of this run was set on, not yet reset
 
     // Gamma-range fix.
     bool gammaRangeExpanded = false;
@@ -179,6 +180,8 @@ struct AppState {
     double lastTintWarmth = -1.0;
     double lastTintBrightness = -1.0;
     std::array<CursorTintSource, kStandardCursorCount> cursorTintSources{};
+    std::uint32_t baseCursorsDpi = 0;  // the primary display's DPI when the base copies were taken; 0 unknown
+    bool reloadingCursors = false;     // inside our own SPI_SETCURSORS
 
     PwmSafeController pwmSafe;
     // The window's end of the display-I/O worker (brightness/display_worker.cpp),
@@ -196,6 +199,7 @@ struct AppState {
     PanelElement dragElement = PanelElement::None;
     std::int32_t dragStartY = 0;
     double dragStartValue = 0.0;
+    PanelElement lastSlider = PanelElement::None;  // dragged, wheeled or keyed last
 
     // Settings file.
     std::u16string settingsPath;

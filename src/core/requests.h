@@ -19,4 +19,7 @@ void RequestDeferredSave();
 // the COPIED look.
 void RequestSupportCopy();
 
+// Esc on the popup: it hides, as a click elsewhere hides it.
+void RequestHidePopup();
+
 }  // namespace core

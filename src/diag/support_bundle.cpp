@@ -13,9 +13,11 @@
 #include "core/messages.h"
 #include "core/product.h"
 #include "core/requests.h"
+#include "core/system_library.h"
 #include "diag/native_processor.h"
 #include "diag/system_probes.h"
 #include "os/clipboard.h"
+#include "os/dwm.h"
 #include "os/sysinfo.h"
 #include "os/system.h"
 #include "os/win_constants.h"
@@ -99,6 +101,15 @@ void AppendApp(Report& r) {
     }
 }
 
+// A system without dwmapi or its export reports composition as disabled, as a
+// failing call does.
+bool CompositionEnabled() {
+    const core::SystemLibrary dwm(u"dwmapi.dll");
+    const os::ProcHandle proc = dwm.Find("DwmIsCompositionEnabled");
+    bool enabled = false;
+    return proc && os::CallDwmIsCompositionEnabled(proc, enabled) >= 0 && enabled;
+}
+
 void AppendSystem(Report& r, const OsVersionInfo& v) {
     r.Blank();
     r.Line(u"=== SYSTEM ===");
@@ -129,9 +140,7 @@ void AppendSystem(Report& r, const OsVersionInfo& v) {
 
     const std::uint32_t dpi = core::State().dpi == 0 ? 96 : core::State().dpi;
     r.Line(u"UI DPI:         ", core::Format(u"%u dpi", dpi));
-    bool composition = false;
-    const bool dwmAnswered = os::DwmIsCompositionEnabled(composition) >= 0;
-    r.Line(u"DWM composition: ", dwmAnswered && composition ? u"enabled" : u"disabled");
+    r.Line(u"DWM composition: ", CompositionEnabled() ? u"enabled" : u"disabled");
 }
 
 void AppendDisplays(Report& r, std::span<const brightness::DisplayFacts> displays) {

@@ -75,7 +75,7 @@ int GetClipRgn(DcHandle dc, RegionHandle region);
 // the region's complexity (NULLREGION, SIMPLEREGION, COMPLEXREGION) or ERROR (0).
 int SelectClipRgn(DcHandle dc, RegionHandle region);
 
-// TRIVERTEX and GRADIENT_RECT of msimg32's GradientFill.
+// TRIVERTEX and GRADIENT_RECT of GDI's gradient fill.
 struct TriVertex {
     std::int32_t x = 0;
     std::int32_t y = 0;
@@ -88,8 +88,8 @@ struct GradientRect {
     std::uint32_t upperLeft = 0;
     std::uint32_t lowerRight = 0;
 };
-bool GradientFill(DcHandle dc, std::span<const TriVertex> vertices, std::span<const GradientRect> rects,
-                  std::uint32_t mode);
+bool GdiGradientFill(DcHandle dc, std::span<const TriVertex> vertices, std::span<const GradientRect> rects,
+                     std::uint32_t mode);
 
 bool RoundRect(DcHandle dc, std::int32_t left, std::int32_t top, std::int32_t right, std::int32_t bottom,
                std::int32_t width, std::int32_t height);

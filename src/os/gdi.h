@@ -27,6 +27,8 @@ struct FontSpec {
 };
 FontHandle CreateFont(const FontSpec& spec);
 bool DeleteObject(FontHandle font);
+// GetObjectW on a font (LOGFONTW): what it was created with, in the fields above.
+bool GetFontSpec(FontHandle font, FontSpec& spec);
 
 // LoadIconW from the module's resources: a shared icon, never destroyed.
 IconHandle LoadIcon(ModuleHandle instance, int resourceId);

@@ -6,6 +6,7 @@
 //
 // Declare an object before the selection that uses it: the selection then ends
 // first, and no object is ever deleted while still selected.
+#include <string_view>
 #include <utility>
 
 #include "os/draw.h"
@@ -13,21 +14,34 @@
 
 namespace os {
 
-// GetDC of the whole screen, released with ReleaseDC.
-class ScopedScreenDc {
+// The DC of one display device (null name: the whole screen's), released the
+// way it was acquired.
+class ScopedDisplayDc {
 public:
-    ScopedScreenDc() : dc_(GetScreenDc()) {}
-    ~ScopedScreenDc() {
-        if (dc_) ReleaseScreenDc(dc_);
+    explicit ScopedDisplayDc(std::u16string_view deviceName)
+        : screen_(deviceName.empty()), dc_(screen_ ? GetScreenDc() : CreateDisplayDc(deviceName)) {}
+    ~ScopedDisplayDc() {
+        if (!dc_) return;
+        if (screen_)
+            ReleaseScreenDc(dc_);
+        else
+            DeleteDC(dc_);
     }
-    ScopedScreenDc(const ScopedScreenDc&) = delete;
-    ScopedScreenDc& operator=(const ScopedScreenDc&) = delete;
+    ScopedDisplayDc(const ScopedDisplayDc&) = delete;
+    ScopedDisplayDc& operator=(const ScopedDisplayDc&) = delete;
 
     DcHandle get() const { return dc_; }
     explicit operator bool() const { return static_cast<bool>(dc_); }
 
 private:
+    bool screen_;
     DcHandle dc_;
+};
+
+// GetDC of the whole screen, released with ReleaseDC.
+class ScopedScreenDc : public ScopedDisplayDc {
+public:
+    ScopedScreenDc() : ScopedDisplayDc({}) {}
 };
 
 // A memory DC created here, deleted with DeleteDC.
@@ -102,6 +116,7 @@ using ScopedBitmap = ScopedGdiObject<BitmapHandle>;
 using ScopedPen = ScopedGdiObject<PenHandle>;
 using ScopedBrush = ScopedGdiObject<BrushHandle>;
 using ScopedRegion = ScopedGdiObject<RegionHandle>;
+using ScopedFont = ScopedGdiObject<FontHandle>;
 
 // SelectObject, undone at the end by selecting back what was there before. A
 // null object is not selected at all: the DC keeps what it has. False when

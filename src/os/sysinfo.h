@@ -1,6 +1,6 @@
 #pragma once
 // What the support report asks of the machine: processor, memory, locale, time
-// zone, desktop composition and the display adapters.
+// zone and the display adapters.
 #include <cstdint>
 #include <string>
 
@@ -28,9 +28,6 @@ struct TimeZoneInfo {
     std::u16string daylightName;
 };
 std::uint32_t GetTimeZoneInformation(TimeZoneInfo& info);
-
-// DwmIsCompositionEnabled; the HRESULT, `enabled` set only on success.
-std::int32_t DwmIsCompositionEnabled(bool& enabled);
 
 // EnumDisplayDevicesW(null, index, ..., 0): the display adapters. The texts are
 // the fixed-size fields up to their terminator.

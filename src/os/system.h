@@ -27,6 +27,9 @@ struct LibraryLoad {
     std::int32_t lastError = 0;
 };
 LibraryLoad LoadLibraryEx(std::u16string_view fileName, std::uint32_t flags);
+// SetDefaultDllDirectories: where every later load of the process that names no
+// search path of its own looks, the system's DLLs' loads included.
+bool SetDefaultDllDirectories(std::uint32_t flags);
 bool FreeLibrary(ModuleHandle module);
 ModuleHandle GetModuleHandle(std::u16string_view moduleName);
 ProcHandle GetProcAddress(ModuleHandle module, std::string_view procName);
@@ -42,16 +45,14 @@ struct RtlVersion {
 // ntdll!RtlGetVersion with the basic OSVERSIONINFOW.
 RtlVersion CallRtlGetVersion(ProcHandle proc);
 
-// GetModuleFileNameW(null) into a buffer of bufferChars characters; the text as
-// the buffer holds it (cut like Windows cuts it when the path is longer).
-std::u16string GetModuleFileName(std::uint32_t bufferChars);
-// The same call with what it returned: `copied` equals bufferChars when the
-// path did not fit and `path` is cut.
+// GetModuleFileNameW(null) into a buffer of bufferChars characters, with what it
+// returned: `copied` is 0 on failure and equals bufferChars when the path did
+// not fit, `path` the text as the buffer holds it (cut as Windows cuts it).
 struct ModuleFileName {
     std::u16string path;
     std::uint32_t copied = 0;
 };
-ModuleFileName GetModuleFileNameChecked(std::uint32_t bufferChars);
+ModuleFileName GetModuleFileName(std::uint32_t bufferChars);
 
 // Kernel objects.
 struct MutexResult {
@@ -61,6 +62,15 @@ struct MutexResult {
 MutexResult CreateMutex(bool initialOwner, std::u16string_view name);
 bool ReleaseMutex(KernelHandle mutex);
 bool CloseHandle(KernelHandle handle);
+
+// Processes and sessions.
+std::uint32_t GetCurrentProcessId();
+struct SessionQuery {
+    bool ok = false;
+    std::uint32_t sessionId = 0;
+};
+// ProcessIdToSessionId: the Remote Desktop Services session the process runs in.
+SessionQuery ProcessIdToSessionId(std::uint32_t processId);
 
 // DPI awareness.
 bool SetProcessDPIAware();

@@ -16,6 +16,7 @@ inline constexpr std::uint32_t WM_QUERYENDSESSION = 0x0011;
 inline constexpr std::uint32_t WM_QUIT = 0x0012;
 inline constexpr std::uint32_t WM_ERASEBKGND = 0x0014;
 inline constexpr std::uint32_t WM_ENDSESSION = 0x0016;
+inline constexpr std::uint32_t WM_SETTINGCHANGE = 0x001A;
 inline constexpr std::uint32_t WM_MOUSEACTIVATE = 0x0021;
 inline constexpr std::uint32_t WM_DISPLAYCHANGE = 0x007E;
 inline constexpr std::uint32_t WM_KEYDOWN = 0x0100;
@@ -27,6 +28,7 @@ inline constexpr std::uint32_t WM_LBUTTONDBLCLK = 0x0203;
 inline constexpr std::uint32_t WM_RBUTTONDOWN = 0x0204;
 inline constexpr std::uint32_t WM_RBUTTONUP = 0x0205;
 inline constexpr std::uint32_t WM_MBUTTONUP = 0x0208;
+inline constexpr std::uint32_t WM_MOUSEWHEEL = 0x020A;
 inline constexpr std::uint32_t WM_CAPTURECHANGED = 0x0215;
 inline constexpr std::uint32_t WM_POWERBROADCAST = 0x0218;
 inline constexpr std::uint32_t WM_DPICHANGED = 0x02E0;
@@ -37,6 +39,15 @@ inline constexpr std::uintptr_t PBT_APMRESUMESUSPEND = 0x0007;
 inline constexpr std::uintptr_t PBT_APMRESUMEAUTOMATIC = 0x0012;
 inline constexpr std::intptr_t MA_ACTIVATE = 1;
 inline constexpr std::uint32_t WA_INACTIVE = 0;
+inline constexpr std::int32_t WHEEL_DELTA = 120;
+// Virtual keys.
+inline constexpr std::uintptr_t VK_RETURN = 0x0D;
+inline constexpr std::uintptr_t VK_ESCAPE = 0x1B;
+inline constexpr std::uintptr_t VK_SPACE = 0x20;
+inline constexpr std::uintptr_t VK_PRIOR = 0x21;
+inline constexpr std::uintptr_t VK_NEXT = 0x22;
+inline constexpr std::uintptr_t VK_UP = 0x26;
+inline constexpr std::uintptr_t VK_DOWN = 0x28;
 
 // Window class and window styles.
 inline constexpr std::uint32_t CS_VREDRAW = 0x0001;
@@ -172,6 +183,10 @@ inline constexpr std::uint8_t FF_MODERN = 0x30;
 
 // System parameters.
 inline constexpr std::uint32_t SPI_SETCURSORS = 0x0057;
+// The pointer size of Windows 10 and 11 Settings (its getter is 0x2028): not in
+// the SDK's headers, so not in the SDK check, but what WM_SETTINGCHANGE carries
+// in wParam when the user resizes the pointer there.
+inline constexpr std::uint32_t SPI_SETCURSORBASESIZE = 0x2029;
 
 // Colour pipeline: libraries, errors, cursors, bitmaps and the shell.
 inline constexpr std::uint32_t LOAD_LIBRARY_SEARCH_SYSTEM32 = 0x00000800;
@@ -251,5 +266,6 @@ inline constexpr std::uint32_t DT_CENTER = 0x00000001;
 inline constexpr std::uint32_t DT_RIGHT = 0x00000002;
 inline constexpr std::uint32_t DT_VCENTER = 0x00000004;
 inline constexpr std::uint32_t DT_SINGLELINE = 0x00000020;
+inline constexpr std::uint32_t DT_CALCRECT = 0x00000400;
 
 }  // namespace os

@@ -43,7 +43,6 @@ bool AllowSetForegroundWindow(std::uint32_t processId);
 bool SetForegroundWindow(WindowHandle window);
 bool InvalidateRect(WindowHandle window, bool erase);
 std::uint32_t GetDpiForWindow(WindowHandle window);
-std::int32_t DwmSetWindowAttribute(WindowHandle window, std::uint32_t attribute, std::uint32_t value);
 bool GetCursorPos(Point& point);
 
 // Messages.

@@ -1,15 +1,16 @@
 #include "persist/autostart.h"
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "core/app_state.h"
 #include "core/event_log.h"
+#include "core/module_path.h"
 #include "core/registry_access.h"
 #include "core/text.h"
 #include "os/files.h"
 #include "os/registry.h"
-#include "os/system.h"
 #include "os/win_constants.h"
 
 namespace persist {
@@ -17,8 +18,6 @@ namespace persist {
 namespace {
 
 constexpr std::uint32_t kEntryBufferBytes = 2048;
-
-std::u16string ExecutablePath() { return os::GetModuleFileName(os::MAX_PATH); }
 
 void WriteEntry(os::RegKey key, std::u16string_view text) {
     std::vector<std::uint8_t> bytes;
@@ -49,8 +48,12 @@ std::u16string EntryPath(std::u16string_view entry) {
 }
 
 void SetLaunchAtStartup(bool enable) {
-    if (const core::ScopedRegKey key = core::OpenKey(os::RegRoot::CurrentUser, kRunKey, os::KEY_SET_VALUE)) {
-        if (enable) WriteEntry(key.get(), QuotedCommand(ExecutablePath()));
+    const std::optional<std::u16string> exe = enable ? core::ExecutablePath() : std::nullopt;
+    if (enable && !exe) {
+        // A cut path could start another program at every logon.
+        core::LogEvent(u"Autostart entry not written: the executable's path could not be read whole");
+    } else if (const core::ScopedRegKey key = core::OpenKey(os::RegRoot::CurrentUser, kRunKey, os::KEY_SET_VALUE)) {
+        if (enable) WriteEntry(key.get(), QuotedCommand(*exe));
         else os::RegDeleteValue(key.get(), kRunValue);
     }
     core::State().launchAtStartup = enable;
@@ -71,7 +74,8 @@ AutostartStatus QueryAutostartStatus() {
     if (!status.entry.empty()) {
         const std::u16string path = EntryPath(status.entry);
         status.targetExists = os::GetFileAttributes(path) != os::INVALID_FILE_ATTRIBUTES;
-        status.isThisExecutable = core::EqualsIgnoreCase(path, ExecutablePath());
+        const std::optional<std::u16string> exe = core::ExecutablePath();
+        status.isThisExecutable = exe && core::EqualsIgnoreCase(path, *exe);
     }
     return status;
 }
@@ -82,16 +86,21 @@ void HealAutostartEntry() {
         exists = os::RegQueryValueEx(key.get(), kRunValue, 0).status == os::ERROR_SUCCESS;
     if (!exists && !core::State().launchAtStartup) return;
 
+    // Without our whole path there is nothing sound to write or compare against.
+    const std::optional<std::u16string> exe = core::ExecutablePath();
+    if (!exe) {
+        core::LogEvent(u"Autostart entry left alone: the executable's path could not be read whole");
+        return;
+    }
     const std::u16string entry = ReadAutostartEntry();
-    const std::u16string exe = ExecutablePath();
     if (entry.empty()) {
         core::LogEvent(u"Autostart entry missing (INI says ON) - restoring");
-    } else if (!core::EqualsIgnoreCase(EntryPath(entry), exe)) {
+    } else if (!core::EqualsIgnoreCase(EntryPath(entry), *exe)) {
         core::LogEvent(u"Autostart entry pointed at '%s' - rewriting to current exe", entry);
     }
     // Our own entry, exactly as we write it, is left alone; everything else (another
     // copy, other letter case, the old unquoted form) is rewritten.
-    if (entry == QuotedCommand(exe)) core::State().launchAtStartup = true;
+    if (entry == QuotedCommand(*exe)) core::State().launchAtStartup = true;
     else SetLaunchAtStartup(true);
 }
 

@@ -35,7 +35,7 @@ os::TriVertex Vertex(std::int32_t x, std::int32_t y, os::ColorRef color) {
 void FillGradientV(os::DcHandle dc, const os::Rect& rect, os::ColorRef top, os::ColorRef bottom) {
     const os::TriVertex vertices[2] = {Vertex(rect.left, rect.top, top), Vertex(rect.right, rect.bottom, bottom)};
     const os::GradientRect mesh{0, 1};
-    os::GradientFill(dc, vertices, {&mesh, 1}, os::GRADIENT_FILL_RECT_V);
+    os::GdiGradientFill(dc, vertices, {&mesh, 1}, os::GRADIENT_FILL_RECT_V);
 }
 
 RoundedClip::RoundedClip(os::DcHandle dc, const os::Rect& rect, std::int32_t radius)
@@ -98,9 +98,45 @@ void FillRoundRect(os::DcHandle dc, std::int32_t x, std::int32_t y, std::int32_t
     os::RoundRect(dc, x, y, x + width, y + height, 2 * radius, 2 * radius);
 }
 
+std::int32_t MeasuredTextWidth(os::DcHandle dc, std::u16string_view text, const os::Rect& rect, std::uint32_t format) {
+    os::Rect box = rect;
+    if (os::DrawText(dc, text, box, format | os::DT_CALCRECT) == 0) return -1;
+    return box.right - box.left;
+}
+
+os::FontHandle FontToFit(os::DcHandle dc, std::u16string_view text, const os::Rect& rect, os::FontHandle font,
+                         std::uint32_t format) {
+    if (!font || (format & os::DT_SINGLELINE) == 0) return {};
+    const std::int32_t room = rect.right - rect.left;
+    if (MeasuredTextWidth(dc, text, rect, format) <= room) return {};
+    os::FontSpec spec;
+    if (!os::GetFontSpec(font, spec)) return {};
+    // A negative height asks for the character height rather than the cell's;
+    // either way a smaller magnitude is a smaller font.
+    const std::int32_t sign = spec.height < 0 ? -1 : 1;
+    for (std::int32_t units = sign * spec.height - 1; units >= kSmallestTextUnits; --units) {
+        spec.height = sign * units;
+        os::ScopedFont candidate(os::CreateFont(spec));
+        if (!candidate) return {};
+        bool fits = false;
+        {
+            const os::ScopedSelection<os::FontHandle> trial(dc, candidate.get());
+            fits = MeasuredTextWidth(dc, text, rect, format) <= room;
+        }
+        // Below the floor text stops being legible; cut there rather than shrink on.
+        if (fits || units == kSmallestTextUnits) return candidate.release();
+    }
+    return {};
+}
+
 void DrawLabel(os::DcHandle dc, std::u16string_view text, const os::Rect& rect, os::FontHandle font,
                os::ColorRef color, std::uint32_t format) {
     const os::ScopedSelection<os::FontHandle> selected(dc, font);
+    // DrawText clips a line to its box, and a cut-off label can lose the one
+    // part that matters (the support address at the end of the COPIED line);
+    // the faces differ between Windows and Wine, so no size fits everywhere.
+    const os::ScopedFont fitted(FontToFit(dc, text, rect, font, format));
+    const os::ScopedSelection<os::FontHandle> selectedFitted(dc, fitted.get());
     os::SetTextColor(dc, color);
     os::SetBkMode(dc, os::TRANSPARENT);
     os::Rect box = rect;

@@ -10,7 +10,7 @@
 
 namespace ui {
 
-// One vertical two-colour GradientFill over the rectangle.
+// One vertical two-colour gradient fill over the rectangle.
 void FillGradientV(os::DcHandle dc, const os::Rect& rect, os::ColorRef top, os::ColorRef bottom);
 // FillGradientV clipped to a rounded rectangle of that radius; the clip is built
 // in device pixels so that it meets a RoundRect outline of corner size 2 x radius.
@@ -33,9 +33,22 @@ void DrawLine(os::DcHandle dc, std::int32_t x0, std::int32_t y0, std::int32_t x1
 // A RoundRect outline only: hollow brush, solid pen.
 void OutlineRoundRect(os::DcHandle dc, const os::Rect& rect, std::int32_t corner, std::int32_t penWidth,
                       os::ColorRef penColor);
-// DrawText in the font (none: the DC's current one) and colour, transparent background.
+// DrawText in the font (none: the DC's current one) and colour, transparent
+// background. A single line that would not fit the rectangle's width in the
+// font is drawn in the largest smaller size of the same face that fits, never
+// below kSmallestTextUnits.
 void DrawLabel(os::DcHandle dc, std::u16string_view text, const os::Rect& rect, os::FontHandle font,
                os::ColorRef color, std::uint32_t format);
+inline constexpr std::int32_t kSmallestTextUnits = 8;
+
+// The width DrawText gives the text in the DC's font (DT_CALCRECT); -1 when it cannot tell.
+std::int32_t MeasuredTextWidth(os::DcHandle dc, std::u16string_view text, const os::Rect& rect, std::uint32_t format);
+// A font of the same face as `font`, in the largest size below its own in
+// which the line fits the rectangle's width (at kSmallestTextUnits when none
+// does), for the caller to delete; null when the line fits as it is, is not a
+// single line, or the font cannot be read or made.
+os::FontHandle FontToFit(os::DcHandle dc, std::u16string_view text, const os::Rect& rect, os::FontHandle font,
+                         std::uint32_t format);
 
 // The rounded clip of FillRoundedGradient, held for a scope: the DC's earlier
 // clip (or none) is put back at the end.

@@ -20,10 +20,6 @@ constexpr std::int32_t kTrackBottom = 305;
 constexpr os::Rect kStripText{22, 385, 298, 405};
 constexpr std::int32_t kThumbRows = 28;
 
-// NaN and values outside 0..1 would put the thumb off its track (and a NaN
-// through an integer conversion is undefined), so the geometry sees 0..1 only.
-double Unit(double v) { return v >= 0.0 ? (v <= 1.0 ? v : 1.0) : 0.0; }
-
 // The brushed-metal grey of thumb row k: 89 at the top, 56 at 30 %, 46 at 70 %,
 // rising to 61 at the bottom.
 std::int32_t ThumbRowGrey(int k) {
@@ -82,13 +78,13 @@ std::u16string WarmthReadout(double warmth) {
 }
 
 std::u16string BrightnessReadout(double brightness) {
-    return core::Format(u"%d%%", static_cast<int>(Unit(brightness) * 100.0));
+    return core::Format(u"%d%%", static_cast<int>(SliderUnit(brightness) * 100.0));
 }
 
 void DrawSlider(os::DcHandle dc, std::int32_t c, double value, os::ColorRef accent, bool enabled,
                 std::u16string_view caption, std::u16string_view valueText, std::int32_t valueBoxWidth) {
     const core::AppState& s = core::State();
-    const auto off = static_cast<std::int32_t>(Unit(value) * kSliderTravel);
+    const std::int32_t off = ThumbRise(value);
 
     {
         const os::ScopedPen pen(os::CreatePen(os::PS_SOLID, 2, theme::kBlack));
@@ -101,7 +97,7 @@ void DrawSlider(os::DcHandle dc, std::int32_t c, double value, os::ColorRef acce
     if (off > 0)
         FillSolid(dc, {c - 4, kTrackBottom - off, c + 4, kTrackBottom}, enabled ? accent : os::Rgb(40, 40, 40));
 
-    const os::Rect thumb{c - 26, 291 - off, c + 26, 319 - off};
+    const os::Rect thumb = SliderThumbRect(c, value);
     {
         const RoundedClip clip(dc, thumb, 4);
         for (int k = 0; k < kThumbRows; ++k) {
@@ -171,8 +167,8 @@ void PaintMainPage(os::DcHandle dc) {
     const core::AppState& s = core::State();
     const core::FilterState& f = s.filter;
     DrawHeader(dc);
-    DrawSlider(dc, 80, f.warmth, theme::kAccent, f.enabled, u"WARMTH", WarmthReadout(f.warmth), 84);
-    DrawSlider(dc, 240, f.brightness, theme::kPrimaryText, f.enabled, u"BRIGHTNESS", BrightnessReadout(f.brightness),
+    DrawSlider(dc, kWarmthSliderCentre, f.warmth, theme::kAccent, f.enabled, u"WARMTH", WarmthReadout(f.warmth), 84);
+    DrawSlider(dc, kBrightnessSliderCentre, f.brightness, theme::kPrimaryText, f.enabled, u"BRIGHTNESS", BrightnessReadout(f.brightness),
                64);
     DrawLine(dc, 160, 117, 160, 295, 2, os::Rgb(28, 28, 28));
     FillSolid(dc, {0, 374, theme::kCanvasWidth, theme::kCanvasHeight}, theme::kLowerPanel);

@@ -15,6 +15,18 @@ inline constexpr std::int32_t kSliderTravel = 198;
 // The sliders' hit areas: the thumb's width over the track's travel.
 inline constexpr os::Rect kWarmthSliderRect{54, 107, 106, 305};
 inline constexpr os::Rect kBrightnessSliderRect{214, 107, 266, 305};
+inline constexpr std::int32_t kWarmthSliderCentre = 80;
+inline constexpr std::int32_t kBrightnessSliderCentre = 240;
+
+// A slider value as the geometry sees it: NaN and values outside 0..1 would put
+// the thumb off its track (and a NaN through an integer conversion is
+// undefined), so it is limited to 0..1 first.
+double SliderUnit(double value);
+// How far the thumb's centre has risen from the track's foot at that value, in units.
+std::int32_t ThumbRise(double value);
+// The thumb as drawn at that value: 52 x 28 units centred on the value's point.
+// It reaches 14 units beyond either end of the travel, and all of it can be grabbed.
+os::Rect SliderThumbRect(std::int32_t centreX, double value);
 
 // The element's rectangle; the empty rectangle for elements without one here.
 os::Rect ElementRect(core::PanelElement element);

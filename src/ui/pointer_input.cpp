@@ -26,10 +26,15 @@ std::int32_t LowWord(std::intptr_t lParam) { return static_cast<std::int16_t>(lP
 std::int32_t HighWord(std::intptr_t lParam) { return static_cast<std::int16_t>((lParam >> 16) & 0xFFFF); }
 
 PanelElement HitMainPage(std::int32_t x, std::int32_t y) {
-    if (Contains(kWarmthSliderRect, x, y)) return PanelElement::WarmthSlider;
-    if (Contains(kBrightnessSliderRect, x, y)) return PanelElement::BrightnessSlider;
-    // The banner takes the status strip's place, so the row under it is not clickable.
     const core::AppState& s = core::State();
+    // The thumb is drawn 14 units beyond the travel at either end; a press on any
+    // of it grabs it there as much as on the track.
+    if (Contains(kWarmthSliderRect, x, y) || Contains(SliderThumbRect(kWarmthSliderCentre, s.filter.warmth), x, y))
+        return PanelElement::WarmthSlider;
+    if (Contains(kBrightnessSliderRect, x, y) ||
+        Contains(SliderThumbRect(kBrightnessSliderCentre, s.filter.brightness), x, y))
+        return PanelElement::BrightnessSlider;
+    // The banner takes the status strip's place, so the row under it is not clickable.
     PanelElement strip = PanelElement::None;
     if (color::GammaFixBannerActive()) {
         strip = PanelElement::GammaFixBanner;
@@ -66,8 +71,9 @@ void ChoosePreset(color::Preset preset) {
 void StartDrag(PanelElement slider, std::int32_t y) {
     core::AppState& s = core::State();
     s.dragElement = slider;
+    s.lastSlider = slider;
     s.dragStartY = y;
-    s.dragStartValue = slider == PanelElement::WarmthSlider ? s.filter.warmth : s.filter.brightness;
+    s.dragStartValue = SliderValue(slider);
     os::SetCapture(s.mainWindow);
 }
 
@@ -87,12 +93,7 @@ void HandleLeftButtonDown(std::intptr_t lParam) {
             // A press alone moves nothing: the slider follows the pointer's travel, not its position.
             StartDrag(e, y);
             break;
-        case PanelElement::VeilButton:
-            s.filter.enabled = !s.filter.enabled;
-            color::ApplyFilter();  // off now: the filter comes off the screen
-            core::RequestRepaint();
-            core::RequestDeferredSave();
-            break;
+        case PanelElement::VeilButton: ToggleVeil(); break;
         case PanelElement::PresetDay: ChoosePreset(color::Preset::Day); break;
         case PanelElement::PresetEvening: ChoosePreset(color::Preset::Evening); break;
         case PanelElement::PresetNight: ChoosePreset(color::Preset::Night); break;
@@ -145,15 +146,32 @@ void HandleMouseMove(std::intptr_t lParam) {
     // Always measured from where the drag began, so a pointer that went past the
     // end must come back to that point before the value moves again.
     const std::int32_t y = ScaleToLogical(HighWord(lParam));
-    const double v = (s.dragStartY - y) / static_cast<double>(kSliderTravel) + s.dragStartValue;
-    if (s.dragElement == PanelElement::WarmthSlider) {
-        s.filter.warmth = std::clamp(v, 0.0, 1.0);
+    MoveSliderTo(s.dragElement, (s.dragStartY - y) / static_cast<double>(kSliderTravel) + s.dragStartValue);
+}
+
+void ToggleVeil() {
+    core::AppState& s = core::State();
+    s.filter.enabled = !s.filter.enabled;
+    color::ApplyFilter();  // off now: the filter comes off the screen
+    core::RequestRepaint();
+    core::RequestDeferredSave();
+}
+
+void MoveSliderTo(PanelElement slider, double value) {
+    core::AppState& s = core::State();
+    if (slider == PanelElement::WarmthSlider) {
+        s.filter.warmth = std::clamp(value, 0.0, 1.0);
     } else {
-        s.filter.brightness = core::ClampBrightness(v);
+        s.filter.brightness = core::ClampBrightness(value);
     }
-    // Every move, unthrottled, whether or not the filter is on: the screen follows the thumb.
+    // Every step, unthrottled, whether or not the filter is on: the screen follows the thumb.
     color::ApplyFilter();
     core::RequestRepaint();
+}
+
+double SliderValue(PanelElement slider) {
+    const core::AppState& s = core::State();
+    return slider == PanelElement::WarmthSlider ? s.filter.warmth : s.filter.brightness;
 }
 
 void HandleLeftButtonUp() {

@@ -17,4 +17,12 @@ void HandleMouseMove(std::intptr_t lParam);
 void HandleLeftButtonUp();
 void HandleCaptureChanged();
 
+// VEIL: the filter on or off, applied, repainted, saved later.
+void ToggleVeil();
+// One step of a slider, the drag's: the value limited to the slider's range,
+// the filter applied, the panel repainted. Nothing is saved here.
+void MoveSliderTo(core::PanelElement slider, double value);
+// Warmth for the warmth slider, brightness for the brightness slider.
+double SliderValue(core::PanelElement slider);
+
 }  // namespace ui

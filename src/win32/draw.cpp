@@ -1,4 +1,4 @@
-// GDI drawing, one port function per call. msimg32 provides GradientFill.
+// GDI drawing, one port function per call.
 #include "win32/windows_api.h"
 
 #include <algorithm>
@@ -126,15 +126,18 @@ int SelectClipRgn(DcHandle dc, RegionHandle region) {
     return ::SelectClipRgn(ToNative<HDC>(dc), ToNative<HRGN>(region));
 }
 
-bool GradientFill(DcHandle dc, std::span<const TriVertex> vertices, std::span<const GradientRect> rects,
-                  std::uint32_t mode) {
+bool GdiGradientFill(DcHandle dc, std::span<const TriVertex> vertices, std::span<const GradientRect> rects,
+                     std::uint32_t mode) {
     std::vector<TRIVERTEX> v(vertices.size());
     for (std::size_t i = 0; i < vertices.size(); ++i)
         v[i] = TRIVERTEX{vertices[i].x, vertices[i].y, vertices[i].red, vertices[i].green, vertices[i].blue,
                          vertices[i].alpha};
     std::vector<GRADIENT_RECT> m(rects.size());
     for (std::size_t i = 0; i < rects.size(); ++i) m[i] = GRADIENT_RECT{rects[i].upperLeft, rects[i].lowerRight};
-    return ::GradientFill(ToNative<HDC>(dc), v.data(), static_cast<ULONG>(v.size()), m.data(),
+    // gdi32's own entry point: msimg32's GradientFill only forwards to it, and
+    // msimg32 is not a known system DLL, so importing it would let a file of that
+    // name beside the executable load first.
+    return ::GdiGradientFill(ToNative<HDC>(dc), v.data(), static_cast<ULONG>(v.size()), m.data(),
                           static_cast<ULONG>(m.size()), mode) != FALSE;
 }
 

@@ -1,6 +1,9 @@
 // GDI objects, icons and cursors.
 #include "win32/windows_api.h"
 
+#include <cwchar>
+#include <string_view>
+
 #include "os/gdi.h"
 #include "win32/native.h"
 
@@ -25,6 +28,18 @@ FontHandle CreateFont(const FontSpec& spec) {
 
 bool DeleteObject(FontHandle font) {
     return ::DeleteObject(ToNative<HFONT>(font)) != FALSE;
+}
+
+bool GetFontSpec(FontHandle font, FontSpec& spec) {
+    LOGFONTW native{};
+    if (::GetObjectW(ToNative<HFONT>(font), sizeof native, &native) != static_cast<int>(sizeof native)) return false;
+    spec.height = native.lfHeight;
+    spec.weight = native.lfWeight;
+    spec.charSet = native.lfCharSet;
+    spec.quality = native.lfQuality;
+    spec.pitchAndFamily = native.lfPitchAndFamily;
+    spec.face = win32::FromWide(std::wstring_view(native.lfFaceName, ::wcsnlen(native.lfFaceName, LF_FACESIZE)));
+    return true;
 }
 
 IconHandle LoadIcon(ModuleHandle instance, int resourceId) {

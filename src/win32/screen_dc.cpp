@@ -17,6 +17,10 @@ bool ReleaseScreenDc(DcHandle dc) {
     return ::ReleaseDC(nullptr, ToNative<HDC>(dc)) == 1;
 }
 
+DcHandle CreateDisplayDc(std::u16string_view deviceName) {
+    return FromNative<DcHandle>(::CreateDCW(L"DISPLAY", win32::ToWide(deviceName).c_str(), nullptr, nullptr));
+}
+
 bool SetDeviceGammaRamp(DcHandle dc, const GammaRamp& ramp) {
     // The API takes a non-const pointer but only reads the ramp.
     GammaRamp copy = ramp;

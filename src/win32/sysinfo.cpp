@@ -50,13 +50,6 @@ std::uint32_t GetTimeZoneInformation(TimeZoneInfo& info) {
     return result;
 }
 
-std::int32_t DwmIsCompositionEnabled(bool& enabled) {
-    BOOL native = FALSE;
-    const HRESULT hr = ::DwmIsCompositionEnabled(&native);
-    if (SUCCEEDED(hr)) enabled = native != FALSE;
-    return hr;
-}
-
 bool EnumDisplayDevices(std::uint32_t index, DisplayDevice& device) {
     DISPLAY_DEVICEW native{};
     native.cb = sizeof(native);

@@ -54,6 +54,10 @@ LibraryLoad LoadLibraryEx(std::u16string_view fileName, std::uint32_t flags) {
     return load;
 }
 
+bool SetDefaultDllDirectories(std::uint32_t flags) {
+    return ::SetDefaultDllDirectories(flags) != FALSE;
+}
+
 bool FreeLibrary(ModuleHandle module) {
     return ::FreeLibrary(ToNative<HMODULE>(module)) != FALSE;
 }
@@ -87,7 +91,7 @@ RtlVersion CallRtlGetVersion(ProcHandle proc) {
     return version;
 }
 
-ModuleFileName GetModuleFileNameChecked(std::uint32_t bufferChars) {
+ModuleFileName GetModuleFileName(std::uint32_t bufferChars) {
     std::wstring buffer(bufferChars, L'\0');
     const DWORD copied = ::GetModuleFileNameW(nullptr, buffer.data(), bufferChars);
     ModuleFileName result;
@@ -96,8 +100,6 @@ ModuleFileName GetModuleFileNameChecked(std::uint32_t bufferChars) {
     result.path = win32::FromWide(std::wstring_view(buffer.data(), ::wcsnlen(buffer.data(), copied)));
     return result;
 }
-
-std::u16string GetModuleFileName(std::uint32_t bufferChars) { return GetModuleFileNameChecked(bufferChars).path; }
 
 MutexResult CreateMutex(bool initialOwner, std::u16string_view name) {
     MutexResult result;
@@ -112,6 +114,18 @@ bool ReleaseMutex(KernelHandle mutex) {
 
 bool CloseHandle(KernelHandle handle) {
     return ::CloseHandle(ToNative<HANDLE>(handle)) != FALSE;
+}
+
+std::uint32_t GetCurrentProcessId() {
+    return ::GetCurrentProcessId();
+}
+
+SessionQuery ProcessIdToSessionId(std::uint32_t processId) {
+    SessionQuery query;
+    DWORD session = 0;
+    query.ok = ::ProcessIdToSessionId(processId, &session) != FALSE;
+    query.sessionId = session;
+    return query;
 }
 
 bool SetProcessDPIAware() {

@@ -87,11 +87,6 @@ std::uint32_t GetDpiForWindow(WindowHandle window) {
     return ::GetDpiForWindow(ToNative<HWND>(window));
 }
 
-std::int32_t DwmSetWindowAttribute(WindowHandle window, std::uint32_t attribute, std::uint32_t value) {
-    const DWORD data = value;
-    return ::DwmSetWindowAttribute(ToNative<HWND>(window), attribute, &data, sizeof(data));
-}
-
 bool GetCursorPos(Point& point) {
     POINT native{};
     if (::GetCursorPos(&native) == FALSE) {

@@ -21,7 +21,6 @@
 
 #include <windows.h>
 
-#include <dwmapi.h>
 // The Monitor Configuration API's types and constants only (PHYSICAL_MONITOR,
 // MC_CAPS_*): dxva2.dll is loaded at run time, never linked.
 #include <highlevelmonitorconfigurationapi.h>

@@ -179,6 +179,20 @@ void TimeTints() {
   std::printf("retint of the standard cursors: median %.3f ms, min %.3f ms, max %.3f ms (50 runs)\n",
               (times[24] + times[25]) / 2, times.front(), times.back());
   Check(s.cursorsTinted, "TintCursors recorded no tint", 0);
+
+  // A pointer scheme change while tinted: the user's cursors back, the base copies dropped and
+  // taken again from the cursors Windows has now, the tint built again on them.
+  times.clear();
+  for (int i = 0; i < 10; ++i) {
+    QueryPerformanceCounter(&a);
+    color::FollowSystemCursors(color::CursorChange::Scheme);
+    QueryPerformanceCounter(&b);
+    times.push_back(Ms(a, b, f));
+    Check(s.baseCursorsCaptured && s.cursorsTinted, "a scheme change left no tint", 0);
+  }
+  std::sort(times.begin(), times.end());
+  std::printf("re-capture and retint after a scheme change: median %.2f ms, min %.2f ms, max %.2f ms (10 runs)\n",
+              (times[4] + times[5]) / 2, times.front(), times.back());
   color::ReleaseCursorTint();
 }
 

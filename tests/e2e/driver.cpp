@@ -192,6 +192,34 @@ int CmdPost(wchar_t** a) {
   return kOk;
 }
 
+// SendMessageTimeout, as Windows delivers a broadcast such as WM_SETTINGCHANGE: it returns once
+// the target's window procedure has handled the message. Prints the result.
+int CmdSend(wchar_t** a) {
+  long long msg, wp, lp;
+  if (!ParseNumber(a[2], msg) || !ParseNumber(a[3], wp) || !ParseNumber(a[4], lp)) return kUsage;
+  HWND w = FindTarget(a[0], a[1]);
+  if (!w) { Err(L"window not found"); return kNotFound; }
+  DWORD_PTR result = 0;
+  if (!SendMessageTimeoutW(w, static_cast<UINT>(msg), static_cast<WPARAM>(wp), static_cast<LPARAM>(lp),
+                           SMTO_ABORTIFHUNG, kSendTimeoutMs, &result)) {
+    Err(L"the message was not answered, error " + std::to_wstring(GetLastError()));
+    return kFailed;
+  }
+  Out(std::to_wstring(static_cast<long long>(result)));
+  return kOk;
+}
+
+// SystemParametersInfo(SPI_SETCURSORS) with the change announced, as the Settings app applies a
+// new pointer scheme. Prints "ok" or "failed <error>" (Wine refuses it with 1439).
+int CmdReloadCursors(wchar_t**) {
+  if (SystemParametersInfoW(SPI_SETCURSORS, 0, nullptr, SPIF_UPDATEINIFILE | SPIF_SENDCHANGE)) {
+    Out(L"ok");
+  } else {
+    Out(L"failed " + std::to_wstring(GetLastError()));
+  }
+  return kOk;
+}
+
 // Microseconds of each of <count> runs of `once`, sorted.
 template <typename F>
 std::vector<double> TimeRuns(long long count, F once) {
@@ -803,6 +831,40 @@ int CmdMouse(wchar_t** a, int extra) {
   return kOk;
 }
 
+// Real keys: each virtual-key code pressed and released in turn.
+int CmdKeys(wchar_t** a, int extra) {
+  for (int i = 0; i < 1 + extra; ++i) {
+    long long vk;
+    if (!ParseNumber(a[i], vk) || vk <= 0 || vk > 0xFE) return kUsage;
+    INPUT in[2] = {};
+    for (INPUT& k : in) {
+      k.type = INPUT_KEYBOARD;
+      k.ki.wVk = static_cast<WORD>(vk);
+    }
+    in[1].ki.dwFlags = KEYEVENTF_KEYUP;
+    if (SendInput(2, in, sizeof(INPUT)) != 2) {
+      Err(L"SendInput failed, error " + std::to_wstring(GetLastError()));
+      return kFailed;
+    }
+    Sleep(30);
+  }
+  return kOk;
+}
+
+// The real wheel: the pointer to the point, then one wheel event of <delta> (120 a notch).
+int CmdWheel(wchar_t** a) {
+  long long v[3];
+  for (int i = 0; i < 3; ++i)
+    if (!ParseNumber(a[i], v[i])) return kUsage;
+  bool ok = Send(MouseInput(static_cast<int>(v[0]), static_cast<int>(v[1]), 0));
+  Sleep(30);
+  INPUT wheel = MouseInput(static_cast<int>(v[0]), static_cast<int>(v[1]), MOUSEEVENTF_WHEEL);
+  wheel.mi.mouseData = static_cast<DWORD>(static_cast<LONG>(v[2]));
+  ok = ok && Send(wheel);
+  if (!ok) { Err(L"SendInput failed, error " + std::to_wstring(GetLastError())); return kFailed; }
+  return kOk;
+}
+
 // WM_DPICHANGED as Windows sends it: the suggested rectangle lives in the target's own memory.
 // Wine never sends this message itself.
 int CmdSendDpiChanged(wchar_t** a) {
@@ -931,12 +993,62 @@ int CmdFileVersion(wchar_t** a) {
         L"." + std::to_wstring(LOWORD(fixed->dwFileVersionLS)));
   }
   for (const wchar_t* name : {L"FileVersion", L"ProductVersion", L"ProductName", L"FileDescription",
-                              L"LegalCopyright", L"OriginalFilename"}) {
+                              L"CompanyName", L"LegalCopyright", L"OriginalFilename"}) {
     wchar_t* value = nullptr;
     std::wstring path = std::wstring(L"\\StringFileInfo\\040904B0\\") + name;
     if (VerQueryValueW(data.data(), path.c_str(), reinterpret_cast<void**>(&value), &len) && value)
       Out(std::wstring(name) + L"\t" + std::wstring(value, wcsnlen(value, len)));
   }
+  return kOk;
+}
+
+// The image sizes of an icon group resource, as Explorer picks from them: one line, 0 read as 256.
+int CmdIconSizes(wchar_t** a) {
+  long long id = 0;
+  if (!ParseNumber(a[1], id) || id <= 0 || id > 0xFFFF) return kUsage;
+  HMODULE module = LoadLibraryExW(a[0], nullptr, LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
+  if (!module) { Err(L"cannot open " + std::wstring(a[0])); return kFailed; }
+  int rc = kNotFound;
+  if (HRSRC found = FindResourceW(module, MAKEINTRESOURCEW(id), MAKEINTRESOURCEW(14))) {  // RT_GROUP_ICON
+    const auto* bytes = static_cast<const BYTE*>(LockResource(LoadResource(module, found)));
+    const DWORD size = SizeofResource(module, found);
+    // GRPICONDIR: three WORDs; then 14-byte entries whose first byte is the width.
+    if (bytes && size >= 6) {
+      const unsigned count = bytes[4] | (bytes[5] << 8);
+      std::wstring line;
+      for (unsigned i = 0; i < count && 6 + 14 * (i + 1) <= size; ++i) {
+        const unsigned width = bytes[6 + 14 * i];
+        line += (line.empty() ? L"" : L" ") + std::to_wstring(width == 0 ? 256 : width);
+      }
+      Out(line);
+      rc = kOk;
+    }
+  }
+  FreeLibrary(module);
+  return rc;
+}
+
+// Loads a DLL by its path, as any program could; for proving a marker DLL announces itself.
+int CmdLoadLibrary(wchar_t** a) {
+  if (!LoadLibraryW(a[0])) { Err(L"LoadLibrary failed: " + std::to_wstring(GetLastError())); return kFailed; }
+  Out(L"loaded");
+  return kOk;
+}
+
+// Holds a named mutex, as another program (or another user's copy) would, until the time is up
+// or the release file appears.
+int CmdMutexHold(wchar_t** a, int extra) {
+  DWORD ms;
+  if (!ParseTimeout(a[1], ms)) return kUsage;
+  HANDLE mutex = CreateMutexW(nullptr, TRUE, a[0]);
+  if (!mutex) { Err(L"CreateMutex failed: " + std::to_wstring(GetLastError())); return kFailed; }
+  Out(GetLastError() == ERROR_ALREADY_EXISTS ? L"existed" : L"held");
+  if (extra == 0) {
+    Sleep(ms);
+  } else {
+    WaitUntil(ms, [&] { return GetFileAttributesW(a[2]) != INVALID_FILE_ATTRIBUTES; });
+  }
+  CloseHandle(mutex);
   return kOk;
 }
 
@@ -965,6 +1077,13 @@ const Command kCommands[] = {
     {L"send-time", 3, 0, "send-time <class> <title|*> <count>     prints the median us of a sent WM_NULL",
      NoExtra<CmdSendTime>},
     {L"post", 5, 0, "post <class> <title|*> <msg> <wParam> <lParam>", NoExtra<CmdPost>},
+    {L"send", 5, 0, "send <class> <title|*> <msg> <wParam> <lParam>  SendMessageTimeout; prints the result",
+     NoExtra<CmdSend>},
+    {L"reload-cursors", 0, 0, "reload-cursors                          SPI_SETCURSORS announced; prints ok or failed <error>",
+     NoExtra<CmdReloadCursors>},
+    {L"keys", 1, 15, "keys <vk> [<vk>...]                     presses and releases each key (SendInput)", CmdKeys},
+    {L"wheel", 3, 0, "wheel <x> <y> <delta>                   the pointer to the point, then one wheel event",
+     NoExtra<CmdWheel>},
     {L"tray-menu", 3, 1, "tray-menu <class> <title|*> <item-text|\"\"> [timeout-ms]  prints the items", CmdTrayMenu},
     {L"reg-set-expand-sz", 4, 0, "reg-set-expand-sz <HKLM|HKCU> <key> <value> <text>", NoExtra<CmdRegSetExpandSz>},
     {L"clipboard-text", 0, 0, "clipboard-text                          prints CF_UNICODETEXT as stored, in UTF-8",
@@ -1000,6 +1119,10 @@ const Command kCommands[] = {
      NoExtra<CmdSlowestReply>},
     {L"appdata", 0, 0, "appdata                                 prints the roaming application-data folder",
      NoExtra<CmdAppData>},
+    {L"icon-sizes", 2, 0, "icon-sizes <path> <group-id>            prints the icon group's image sizes",
+     NoExtra<CmdIconSizes>},
+    {L"load-library", 1, 0, "load-library <path>", NoExtra<CmdLoadLibrary>},
+    {L"mutex-hold", 2, 1, "mutex-hold <name> <ms> [release-file]  prints held (or existed)", CmdMutexHold},
 };
 
 int Usage() {

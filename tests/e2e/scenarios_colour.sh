@@ -127,3 +127,37 @@ scenario_colour_cursor_tint_real_gdi() {
   expect_eq "$rc" 0 "exit code of the cursor check"
   expect_eq "$(tr -d '\r' <"$E2E_RUN/cursor_check.out" | tail -n 1)" ok "last line of the cursor check"
 }
+
+# The user changes the pointer in Windows' settings while the tint is on. Wine refuses
+# SPI_SETCURSORS (1439) and so announces nothing; the driver then sends the WM_SETTINGCHANGE that
+# Windows broadcasts after it, and SendMessageTimeout returns only once the program has handled it.
+WM_SETTINGCHANGE=0x001A
+SPI_SETCURSORS=0x0057
+SPI_SETCURSORBASESIZE=0x2029
+RECAPTURE='taking the tint'"'"'s base cursors again'
+
+scenario_colour_cursors_follow_a_scheme_change() {
+  popup_open_at_corner
+  step "VEIL on: the filter on the screen and the cursors tinted"
+  popup_click 160 503
+  wait_mag_factors "$DAY_FACTORS" "VEIL on"
+  step "a new pointer scheme in the registry, then SPI_SETCURSORS and its notice"
+  drv reg-set-expand-sz HKCU 'Control Panel\Cursors' Arrow '%SystemRoot%\cursors\aero_arrow_xl.cur' ||
+    fail "could not write the scheme"
+  printf '   SPI_SETCURSORS from the driver: %s\n' "$(drv reload-cursors)"
+  drv send "$CLASS" "$TITLE" "$WM_SETTINGCHANGE" "$SPI_SETCURSORS" 0 >/dev/null || fail "WM_SETTINGCHANGE not answered"
+  wait_log_count "System cursors changed (pointer scheme) - $RECAPTURE" 1 5
+  step "a new pointer size: followed once as well"
+  drv send "$CLASS" "$TITLE" "$WM_SETTINGCHANGE" "$SPI_SETCURSORBASESIZE" 0 >/dev/null ||
+    fail "WM_SETTINGCHANGE not answered"
+  wait_log_count "System cursors changed (pointer size) - $RECAPTURE" 1 5
+  # Both notices were handled before their sends returned; the program's own reload of the
+  # cursors is never followed, so no further line may follow them.
+  drv send "$CLASS" "$TITLE" 0 0 0 >/dev/null || fail "the program stopped answering"
+  expect_eq "$(log_lines | grep -cF "$RECAPTURE" || true)" 2 "re-captures logged"
+  step "another setting's notice changes nothing; the filter is still on"
+  drv send "$CLASS" "$TITLE" "$WM_SETTINGCHANGE" 0x0043 0 >/dev/null || fail "WM_SETTINGCHANGE not answered"
+  expect_eq "$(log_lines | grep -cF "$RECAPTURE" || true)" 2 "re-captures logged"
+  expect_eq "$(mag_last_factors)" "$DAY_FACTORS" "screen factors after the changes"
+  quit_app 1
+}

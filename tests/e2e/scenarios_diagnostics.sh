@@ -28,16 +28,29 @@ os_line() {
 }
 
 scenario_version_resource() {
-  step "Duskveil.exe carries version 2.23 with its product name and description"
+  step "Duskveil.exe carries version 2.23 with its product name, description, company and copyright"
   local out
   out=$(drv file-version "$EXE") || fail "no version resource in Duskveil.exe"
   printf '   %s\n' "${out//$'\n'/$'\n'   }"
   local want
   for want in $'FixedFileVersion\t2.23.0.0' $'FileVersion\t2.23' $'ProductVersion\t2.23' $'ProductName\tDuskveil' \
-    $'OriginalFilename\tDuskveil.exe'; do
+    $'OriginalFilename\tDuskveil.exe' $'CompanyName\tThe Duskveil developers'; do
     grep -qxF -- "$want" <<<"$out" || fail "version resource lacks [$want]"
   done
   grep -qE $'^FileDescription\t.+' <<<"$out" || fail "version resource has no description"
+  grep -qE $'^LegalCopyright\tCopyright \\(c\\) 20[0-9]{2} The Duskveil developers' <<<"$out" ||
+    fail "the copyright carries no year"
+}
+
+scenario_app_icon_sizes() {
+  step "the application icon has every size Explorer asks for, 100 % to 200 %"
+  local sizes
+  sizes=$(drv icon-sizes "$EXE" 101) || fail "no icon group 101 in Duskveil.exe"
+  printf '   %s\n' "$sizes"
+  local size
+  for size in 16 20 24 32 40 48 64 256; do
+    [[ " $sizes " == *" $size "* ]] || fail "icon 101 lacks $size px"
+  done
 }
 
 scenario_os_line_windows11_from_registry() {

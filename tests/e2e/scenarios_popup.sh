@@ -254,7 +254,8 @@ scenario_popup_settings_extreme_dim_and_legacy_mode() {
   popup_click 160 253
   wait_ini Settings UseLegacyGamma 1 10
   wait_mag_factors "$IDENTITY" "legacy mode on"
-  wait_log_count "Legacy ramp REJECTED (intensity=0.385 brightness=0.100) - Windows range limit" 1 5
+  # Each display gets its own ramp through its own device context; Wine refuses it on the one it has.
+  wait_log_count "Legacy ramp REJECTED (intensity=0.385 brightness=0.100) - Windows range limit on \\\\.\\DISPLAY1" 1 5
   step "and back to the colour effect"
   popup_click 160 253
   wait_ini Settings UseLegacyGamma 0 10
@@ -347,4 +348,40 @@ scenario_popup_dpi_change() {
   done
   sleep 0.3
   app_running 1 || fail "Duskveil.exe ended"
+}
+
+# ---- the thumb, the wheel and the keys, by real input ----
+
+VK_RETURN=0x0D VK_ESCAPE=0x1B VK_SPACE=0x20 VK_PRIOR=0x21 VK_NEXT=0x22 VK_UP=0x26 VK_DOWN=0x28
+
+scenario_popup_input_thumb_top_half_at_full_brightness() {
+  popup_open_at_corner
+  step "at 100 % the brightness thumb is drawn from y 93 to 121; its top half, above the track, grabs it"
+  popup_drag 240 96 240 195
+  wait_ini Filter Brightness 500 10
+  step "and so does the bottom half of the warmth thumb at 6500 K"
+  quit_app 1
+  write_ini '[Filter]' 'Intensity=0'
+  popup_open_at_corner
+  popup_drag 80 316 80 217
+  wait_ini Filter Intensity 500 10
+}
+
+scenario_popup_input_wheel_and_keys() {
+  popup_open_at_corner
+  step "the wheel over the brightness slider: two notches down, 1 % each"
+  drv wheel $((POPUP_X + 240)) $((POPUP_Y + 200)) -240 || fail "wheel"
+  wait_ini Filter Brightness 980 10
+  step "Space switches VEIL on, Enter off again"
+  drv keys "$VK_SPACE" || fail "Space"
+  wait_mag_factors '0.980 0.920 0.504' "Space"
+  drv keys "$VK_RETURN" || fail "Enter"
+  wait_mag_factors "$IDENTITY" "Enter"
+  step "PageDown and Up move the slider under the pointer (still the brightness)"
+  drv keys "$VK_NEXT" "$VK_UP" || fail "PageDown, Up"
+  wait_ini Filter Brightness 890 10
+  step "Esc hides the popup"
+  drv keys "$VK_ESCAPE" || fail "Esc"
+  wait_popup_visible 0 "Esc did not hide the popup"
+  app_running 1 || fail "Duskveil.exe ended on Esc"
 }

@@ -218,6 +218,68 @@ popup_draw_clicked_states() {  # dpi
 scenario_popup_draw_clicked_96() { popup_draw_clicked_states 96; }
 scenario_popup_draw_clicked_144() { popup_draw_clicked_states 144; }
 
+# "first last" device columns, counted from the box's left edge, of the pixels inside the logical
+# box (x0 y0 x1 y1) for which the -fx condition holds; "none" when none does. Glyph shapes differ
+# with Wine's fonts, but where the ink of a line starts and ends does not depend on them.
+ink_columns() {  # png x0 y0 x1 y1 condition
+  local x0=$(($2 * POPUP_DPI / 96)) y0=$(($3 * POPUP_DPI / 96)) x1=$(($4 * POPUP_DPI / 96)) y1=$(($5 * POPUP_DPI / 96))
+  local w=$((x1 - x0)) h=$((y1 - y0)) box
+  box=$(convert "$1" -crop "${w}x${h}+${x0}+${y0}" +repage -fx "($6) ? 1 : 0" -bordercolor black -border 1 \
+    -format '%@' info:) || fail "could not measure the ink in $1"
+  # The 1-px black border makes the trim find nothing but ink; an empty box trims to nothing.
+  if [[ ! $box =~ ^([0-9]+)x([0-9]+)\+([0-9]+)\+([0-9]+)$ ]] || ((BASH_REMATCH[1] == 0 || BASH_REMATCH[1] > w)); then
+    printf 'none'
+    return
+  fi
+  printf '%d %d' $((BASH_REMATCH[3] - 1)) $((BASH_REMATCH[3] - 1 + BASH_REMATCH[1] - 1))
+}
+
+# A line that DrawText had to clip reaches the edge of its box (a centred one both edges); a
+# line that fits stops short of them. Polls the screen until the ink is there.
+expect_line_inside() {  # what png x0 y0 x1 y1 condition left-align(0|1)
+  local what=$1 png=$2 deadline=$((SECONDS + 5)) ink first last w=$(($5 * POPUP_DPI / 96 - $3 * POPUP_DPI / 96))
+  while :; do
+    capture_popup "$png"
+    ink=$(ink_columns "$png" "$3" "$4" "$5" "$6" "$7")
+    [[ $ink != none ]] && break
+    ((SECONDS < deadline)) || fail "$what: no text on the screen (screenshot: $png)"
+    sleep 0.2
+  done
+  read -r first last <<<"$ink"
+  printf '   %-40s ink from %d to %d of %d px\n' "$what" "$first" "$last" "$w"
+  ((last <= w - 3)) || fail "$what runs into the right edge of its box: cut off (screenshot: $png)"
+  if (($8 == 1)); then
+    # Left aligned: it starts at the box's left edge, where its first glyph is.
+    ((first <= 3 * POPUP_DPI / 96)) || fail "$what starts $first px into its box (screenshot: $png)"
+  else
+    ((first >= 2)) || fail "$what runs into the left edge of its box: cut off (screenshot: $png)"
+  fi
+  ((last - first >= w / 2)) || fail "$what is only $((last - first)) px wide (screenshot: $png)"
+}
+
+AMBER_INK='r > 0.5 && g > 0.4 && b < 0.3'
+COPIED_INK='g > 0.45 && r < 0.6 && b < 0.7'
+
+# The flicker hint and the COPIED line are wider than their boxes in the theme's 12 units under
+# Wine's fonts; both are drawn smaller, whole.
+popup_draw_texts_fit() {  # dpi
+  step "settings.ini: brightness 50 %, so the flicker hint is amber"
+  write_ini '[Filter]' 'Brightness=500'
+  show_popup_at_dpi "$1"
+  wait_painted "$E2E_RUN/hint$1.png"
+  step "the flicker hint at $1 dpi: its first and last glyphs inside the strip"
+  expect_line_inside "flicker hint" "$E2E_RUN/hint$1.png" 22 385 298 405 "$AMBER_INK" 0
+  step "COPIED at $1 dpi: the whole support address on the button"
+  click_popup_at 292 29
+  click_popup_at 160 489
+  wait_log_count 'Support bundle copied to clipboard (' 1 10
+  expect_regions "$E2E_RUN/copied$1.png" "copy button (copied)|200,512 18 36 22"
+  expect_line_inside "PASTE INTO AN EMAIL TO <address>" "$E2E_RUN/copied$1.png" 36 490 284 510 "$COPIED_INK" 1
+}
+
+scenario_popup_draw_texts_fit_96() { popup_draw_texts_fit 96; }
+scenario_popup_draw_texts_fit_144() { popup_draw_texts_fit 144; }
+
 # ---- tools for make targets (not tests) ----
 
 # `make screenshot`: the popup of the real Duskveil.exe at 96 dpi, EVENING warmth at full brightness, written

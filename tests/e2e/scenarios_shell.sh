@@ -218,3 +218,97 @@ scenario_autostart_stale_unquoted() { autostart 'C:\Old\Duskveil.exe' 'C:\\Old\\
 scenario_autostart_current_quoted() { autostart "\"$EXE\"" ''; }
 scenario_autostart_current_unquoted() { autostart "$EXE" ''; }
 scenario_autostart_current_other_case() { autostart '"c:\program files\duskveil\DUSKVEIL.EXE"' ''; }
+
+# ---- one instance per session ----
+
+scenario_machine_wide_mutex_does_not_stop_a_start() {
+  step "a program holding the machine-wide name Global\\Duskveil2SingleInstance"
+  local release=$E2E_RUN/release-mutex
+  drv mutex-hold 'Global\Duskveil2SingleInstance' 60000 'C:\mutex-release' >"$E2E_RUN/mutex.out" &
+  local deadline=$((SECONDS + 20))
+  until [[ -s $E2E_RUN/mutex.out ]]; do
+    ((SECONDS < deadline)) || fail "the mutex holder did not start"
+    sleep 0.1
+  done
+  expect_eq "$(cat "$E2E_RUN/mutex.out")" held "mutex holder"
+  step "does not stop a start: the window and the tray icon come up"
+  start_app
+  wait_main_window
+  wait_log_count "$DEFAULT_LOAD_LINE" 1 20
+  app_running 1 || fail "Duskveil.exe ended"
+  step "a second start in this session still opens the first one's popup and exits with 0"
+  start_app
+  wait_app 2 30
+  expect_eq "$APP_RC" 0 "exit code of the second instance"
+  drv wait-visible "$CLASS" "$TITLE" 1 10000 || fail "the second start did not open the popup"
+  expect_eq "$(log_lines | grep -c ' starting$')" 1 "start banners"
+  : >"$WINEPREFIX/drive_c/mutex-release"
+  quit_app 1
+}
+
+# ---- nothing is loaded from the program's folder ----
+
+MARKERS_LOG="$WINEPREFIX/drive_c/Program Files/Duskveil/markers.log"
+
+# Marker DLLs named as the libraries the program uses, beside Duskveil.exe, where a repackaged zip
+# or anything that can write to Downloads would put them. With the overrides below Wine prefers a
+# native file of these names wherever the loader searches, so a marker loads if any search reaches
+# the program's folder; Magnification needs none (Wine has no built-in of it).
+#
+# Shcore is not planted: Wine's shell32 imports it and Wine resolves that import from the
+# program's folder, whatever the load order, before the program's first line runs. On Windows
+# shcore is a known DLL, which the loader takes from the system folder only. The program's own
+# Shcore loads are the same LoadLibraryEx from the system folder as its Magnification load, which
+# the Magnification marker checks here.
+plant_markers() {
+  local planted=(dxva2 dwmapi msimg32 Magnification)
+  local m
+  for m in ${planted[@]}; do
+    cp "$E2E_TOOLS/markers/$m.dll" "$WINEPREFIX/drive_c/Program Files/Duskveil/"
+  done
+  export WINEDLLOVERRIDES="$WINEDLLOVERRIDES;dxva2,dwmapi,msimg32=n,b"
+  step "planted beside the exe: ${planted[*]}"
+  step "control: a marker loaded by its path announces itself"
+  mkdir -p "$WINEPREFIX/drive_c/e2e/control"
+  cp "$E2E_TOOLS/markers/dwmapi.dll" "$WINEPREFIX/drive_c/e2e/control/"
+  drv load-library 'C:\e2e\control\dwmapi.dll' >/dev/null || fail "the control marker did not load"
+  grep -qa 'e2e_driver' "$WINEPREFIX/drive_c/e2e/control/markers.log" || fail "the control marker wrote nothing"
+}
+
+expect_no_marker_loaded() {  # what
+  if [[ -f $MARKERS_LOG ]]; then
+    tr -d '\r' <"$MARKERS_LOG" | sed 's/^/   /' >&2
+    fail "$1 loaded a DLL from the program's folder"
+  fi
+}
+
+scenario_planted_dlls_never_load() {
+  plant_markers
+  step "a normal start, with the popup painted, takes every library from the system folder"
+  start_app
+  wait_main_window
+  expect_no_marker_loaded "start-up"
+  wait_log_count "$DEFAULT_LOAD_LINE" 1 20
+  drv tray-click "$CLASS" "$TITLE" >/dev/null || fail "tray click"
+  drv wait-visible "$CLASS" "$TITLE" 1 10000 || fail "the popup did not open"
+  [[ -s $MAGLOG ]] || fail "the Magnification double in the system folder was not used"
+  quit_app 1
+  expect_no_marker_loaded "a normal start"
+}
+
+scenario_planted_dlls_never_load_in_the_elevated_fix() {
+  plant_markers
+  # Wine's own uxtheme delay-loads msimg32 to draw the message box's themed buttons, and Wine's
+  # delay-load resolver searches the program's folder whatever SetDefaultDllDirectories said (the
+  # one in Windows follows it). Without the theme the box is drawn without uxtheme's help.
+  drv reg-set-sz HKCU 'Software\Microsoft\Windows\CurrentVersion\ThemeManager' ThemeActive 0 ||
+    fail "could not switch the theme off"
+  step "the elevated --expand-gamma-range run takes every library from the system folder"
+  start_app --expand-gamma-range
+  local text
+  text=$(drv dismiss-msgbox Duskveil 30000) || fail "no message box"
+  expect_eq "$text" "$DONE_TEXT" "message box text"
+  wait_app 1 20
+  expect_eq "$APP_RC" 0 "exit code"
+  expect_no_marker_loaded "the elevated run"
+}

@@ -24,13 +24,27 @@ ColourState& Colour() {
     ColourState& c = M().colour;
     if (!c.installed) {
         c.installed = true;
-        c.screenRamp = Identity();
-        c.heldRamp = c.screenRamp;
+        c.firstRamp = Identity();
         for (std::uint32_t id : {32512u, 32513u, 32514u, 32515u, 32516u, 32640u, 32641u, 32642u, 32643u, 32644u,
                                  32645u, 32646u, 32648u, 32649u, 32650u, 32651u})
             c.standardCursors[id] = DefaultCursorImage(id);
     }
     return c;
+}
+
+std::u16string PrimaryDisplayName() {
+    const auto& devices = M().diagnostics.devices;
+    for (const os::DisplayDevice& d : devices)
+        if ((d.stateFlags & os::DISPLAY_DEVICE_PRIMARY_DEVICE) != 0) return d.deviceName;
+    return devices.empty() ? std::u16string() : devices.front().deviceName;
+}
+
+ColourState::DisplayGamma& GammaOf(std::u16string_view display) {
+    ColourState& c = Colour();
+    const std::u16string key = Fold(display.empty() ? std::u16string_view(PrimaryDisplayName()) : display);
+    const auto [it, added] = c.displays.try_emplace(key);
+    if (added) it->second.ramp = it->second.held = c.firstRamp;
+    return it->second;
 }
 
 }  // namespace fake::detail
@@ -39,14 +53,22 @@ namespace {
 
 using fake::detail::Colour;
 
-bool IsScreenDc(os::DcHandle dc, const char* operation) {
+// The screen's DC or a display's: the DCs a gamma ramp is set through. The display it reaches.
+const fake::detail::DcState* GammaDc(os::DcHandle dc, const char* operation) {
     const fake::detail::DcState* found = fake::detail::FindDc(dc, operation);
-    if (found == nullptr) return false;
-    if (!found->screen) {
-        fake::detail::RecordBadUse(fake::HandleKind::Dc, dc.value, operation, "not the screen's device context");
-        return false;
+    if (found == nullptr) return nullptr;
+    if (!found->screen && !found->display) {
+        fake::detail::RecordBadUse(fake::HandleKind::Dc, dc.value, operation, "not a screen or display device context");
+        return nullptr;
     }
-    return true;
+    return found;
+}
+
+bool IsAttachedDisplay(std::u16string_view name) {
+    for (const os::DisplayDevice& d : fake::detail::M().diagnostics.devices)
+        if ((d.stateFlags & os::DISPLAY_DEVICE_ATTACHED_TO_DESKTOP) != 0 && fake::detail::SameText(d.deviceName, name))
+            return true;
+    return false;
 }
 
 }  // namespace
@@ -94,34 +116,52 @@ DcHandle GetScreenDc() {
 }
 
 bool ReleaseScreenDc(DcHandle dc) {
-    if (!IsScreenDc(dc, "ReleaseDC")) return false;
+    const fake::detail::DcState* found = fake::detail::FindDc(dc, "ReleaseDC");
+    if (found == nullptr) return false;
+    if (!found->screen) {
+        fake::detail::RecordBadUse(fake::HandleKind::Dc, dc.value, "ReleaseDC", "not the screen's device context");
+        return false;
+    }
     fake::detail::Release(fake::HandleKind::Dc, dc.value, "ReleaseDC");
     fake::detail::M().draw.dcs.erase(dc.value);
     return true;
 }
 
-bool SetDeviceGammaRamp(DcHandle dc, const GammaRamp& ramp) {
-    if (!IsScreenDc(dc, "SetDeviceGammaRamp")) return false;
+DcHandle CreateDisplayDc(std::u16string_view deviceName) {
     auto& c = Colour();
-    const bool accepted = !c.refuseRamps;
-    c.rampSets.push_back({ramp, accepted});
+    // Windows makes no DC for a display that is not part of the desktop.
+    if (c.failScreenDc || !IsAttachedDisplay(deviceName) || fake::detail::GammaOf(deviceName).failDc) return {};
+    return fake::detail::NewDisplayDc(deviceName);
+}
+
+bool SetDeviceGammaRamp(DcHandle dc, const GammaRamp& ramp) {
+    const fake::detail::DcState* found = GammaDc(dc, "SetDeviceGammaRamp");
+    if (found == nullptr) return false;
+    auto& c = Colour();
+    auto& display = fake::detail::GammaOf(found->deviceName);
+    const bool accepted = !c.refuseRamps && !display.refuse;
+    c.rampSets.push_back({ramp, accepted, found->deviceName});
     if (!accepted) return false;
-    fake::detail::Journal("SetDeviceGammaRamp");
-    c.screenRamp = ramp;
-    c.heldRamp = ramp;
-    for (const auto& [entry, delta] : c.distortion) {
-        if (entry >= ramp.size()) continue;
-        c.heldRamp[entry] = static_cast<std::uint16_t>(std::clamp<std::int32_t>(ramp[entry] + delta, 0, 65535));
+    fake::detail::Journal("SetDeviceGammaRamp " + fake::ToUtf8(found->deviceName));
+    display.ramp = ramp;
+    display.held = ramp;
+    for (const auto* distortion : {&c.distortion, &display.distortion}) {
+        for (const auto& [entry, delta] : *distortion) {
+            if (entry >= ramp.size()) continue;
+            display.held[entry] =
+                static_cast<std::uint16_t>(std::clamp<std::int32_t>(display.held[entry] + delta, 0, 65535));
+        }
     }
     return true;
 }
 
 bool GetDeviceGammaRamp(DcHandle dc, GammaRamp& ramp) {
-    if (!IsScreenDc(dc, "GetDeviceGammaRamp")) return false;
+    const fake::detail::DcState* found = GammaDc(dc, "GetDeviceGammaRamp");
+    if (found == nullptr) return false;
     auto& c = Colour();
     ++c.rampReads;
     if (c.failReadBack) return false;
-    ramp = c.heldRamp;
+    ramp = fake::detail::GammaOf(found->deviceName).held;
     return true;
 }
 
@@ -170,11 +210,23 @@ void RefuseGammaRamps(bool refuse) { Colour().refuseRamps = refuse; }
 void FailGammaReadBack(bool fail) { Colour().failReadBack = fail; }
 void DistortGammaReadBack(std::size_t entry, std::int32_t delta) { Colour().distortion[entry] += delta; }
 const std::vector<GammaRampCall>& GammaRampSets() { return Colour().rampSets; }
+void ForgetGammaRampSets() { Colour().rampSets.clear(); }
 int GammaRampReads() { return Colour().rampReads; }
-const os::GammaRamp& ScreenGammaRamp() { return Colour().screenRamp; }
+const os::GammaRamp& ScreenGammaRamp() { return detail::GammaOf(u"").ramp; }
 void SetScreenGammaRamp(const os::GammaRamp& ramp) {
-    Colour().screenRamp = ramp;
-    Colour().heldRamp = ramp;
+    Colour().firstRamp = ramp;
+    for (auto& [name, display] : Colour().displays) display.ramp = display.held = ramp;
+}
+
+void RefuseGammaRampsOn(std::u16string_view display, bool refuse) { detail::GammaOf(display).refuse = refuse; }
+void DistortGammaReadBackOn(std::u16string_view display, std::size_t entry, std::int32_t delta) {
+    detail::GammaOf(display).distortion[entry] += delta;
+}
+void FailDisplayDc(std::u16string_view display, bool fail) { detail::GammaOf(display).failDc = fail; }
+const os::GammaRamp& DisplayGammaRamp(std::u16string_view display) { return detail::GammaOf(display).ramp; }
+void SetDisplayGammaRamp(std::u16string_view display, const os::GammaRamp& ramp) {
+    auto& d = detail::GammaOf(display);
+    d.ramp = d.held = ramp;
 }
 
 const std::vector<ShellExecuteCall>& ShellExecuteCalls() { return Colour().shellCalls; }

@@ -21,18 +21,6 @@
 
 namespace fake {
 
-// ---- Libraries ------------------------------------------------------------
-struct LibraryLoadExCall {
-    std::u16string name;
-    std::uint32_t flags = 0;
-};
-// On the window's thread; those of the program's other threads apart.
-const std::vector<LibraryLoadExCall>& LibraryLoadExCalls();
-const std::vector<LibraryLoadExCall>& ThreadLibraryLoadExCalls();
-// Loads of this library fail with the error (193: not a DLL); 0 clears it.
-// A library that is not present fails with 126.
-void SetLibraryLoadError(std::u16string_view name, std::int32_t error);
-
 // ---- Magnification API ----------------------------------------------------
 // MagInitialize returns FALSE with this last error (0 makes it succeed again).
 void FailMagInitialize(std::int32_t lastError);
@@ -51,7 +39,13 @@ int MagInitializeCalls();
 int MagUninitializeCalls();
 bool MagApiInitialized();  // more successful initialisations than uninitialisations
 
-// ---- Screen and gamma ramp ------------------------------------------------
+// ---- Screen, displays and gamma ramps --------------------------------------
+// Every display device of fake_diagnostics.h's list (SetDisplayDevices) that is
+// attached to the desktop has a ramp of its own, reached through its own DC
+// (CreateDisplayDc); the screen's DC (GetDC(null)) reaches the primary one.
+// The calls without a display name act on every display.
+//
+// No DC at all: GetDC(null) and CreateDisplayDc fail.
 void FailScreenDc(bool fail = true);
 // SetDeviceGammaRamp returns FALSE and the ramp in force stays.
 void RefuseGammaRamps(bool refuse = true);
@@ -63,11 +57,21 @@ void DistortGammaReadBack(std::size_t entry, std::int32_t delta);
 struct GammaRampCall {
     os::GammaRamp ramp{};
     bool accepted = false;
+    std::u16string display;  // the device the DC reached
 };
 const std::vector<GammaRampCall>& GammaRampSets();
+void ForgetGammaRampSets();  // for long runs such as benchmarks
 int GammaRampReads();
+// The primary display's ramp.
 const os::GammaRamp& ScreenGammaRamp();
-void SetScreenGammaRamp(const os::GammaRamp& ramp);  // another program's ramp, say
+// Every display's ramp, now and for displays attached later (another program's calibration, say).
+void SetScreenGammaRamp(const os::GammaRamp& ramp);
+// One display's refusals, read-back, DC and ramp.
+void RefuseGammaRampsOn(std::u16string_view display, bool refuse = true);
+void DistortGammaReadBackOn(std::u16string_view display, std::size_t entry, std::int32_t delta);
+void FailDisplayDc(std::u16string_view display, bool fail = true);
+const os::GammaRamp& DisplayGammaRamp(std::u16string_view display);
+void SetDisplayGammaRamp(std::u16string_view display, const os::GammaRamp& ramp);
 
 // ---- Cursors --------------------------------------------------------------
 // Pixels as 0xAARRGGBB (blue first in memory), straight alpha; the mask has rows
@@ -103,6 +107,14 @@ void FailMonochromeBitmaps(bool fail = true);
 // The next `count` CreateIconIndirect calls fail (-1: all until cleared with 0).
 void FailCreateIconIndirect(int count);
 void FailSetSystemCursor(bool fail = true);
+// The program's own SPI_SETCURSORS is announced with WM_SETTINGCHANGE, sent to
+// our windows from inside the call, as a system broadcasting every change would.
+void AnnounceCursorReloads(bool announce = true);
+// The user changes the pointer in Windows' settings: the cursors SetStandardCursor
+// gave become the ones in force (when Windows reloads them; every replacement of
+// the program's is gone then), and WM_SETTINGCHANGE with `setting` in wParam
+// reaches our windows.
+void ChangeUserCursors(std::uintptr_t setting, bool windowsReloads = true);
 
 struct SetSystemCursorCall {
     os::CursorHandle cursor;

@@ -17,7 +17,6 @@ namespace fake::detail {
 // identity ramp are put in on first use.
 struct ColourState {
     bool installed = false;
-    std::vector<LibraryLoadExCall> loadExCalls;
 
     std::int32_t magInitError = 0;
     std::deque<std::int32_t> effectRefusals;
@@ -29,12 +28,19 @@ struct ColourState {
     bool failScreenDc = false;
     bool refuseRamps = false;
     bool failReadBack = false;
-    std::map<std::size_t, std::int32_t> distortion;
+    std::map<std::size_t, std::int32_t> distortion;  // on every display
     std::vector<GammaRampCall> rampSets;
     int rampReads = 0;
-    os::GammaRamp screenRamp{};
-    os::GammaRamp heldRamp{};  // what the device reads back
-    bool rampInitialised = false;
+    // The ramp a display has before anything set one on it.
+    os::GammaRamp firstRamp{};
+    struct DisplayGamma {
+        os::GammaRamp ramp{};
+        os::GammaRamp held{};  // what the device reads back
+        bool refuse = false;
+        bool failDc = false;
+        std::map<std::size_t, std::int32_t> distortion;
+    };
+    std::map<std::u16string, DisplayGamma> displays;  // by folded device name
 
     std::map<std::uint32_t, CursorImage> standardCursors;
     std::map<std::uint32_t, std::uintptr_t> sharedCursorIds;
@@ -57,6 +63,7 @@ struct ColourState {
     std::vector<SetSystemCursorCall> setSystemCursorCalls;
     std::map<std::uint32_t, CursorImage> replaced;
     int reloadCalls = 0;
+    bool announceReloads = false;
     int createIconCalls = 0;
     int drawCalls = 0;
 
@@ -67,6 +74,12 @@ struct ColourState {
 
 // The machine's colour state with its defaults in place.
 ColourState& Colour();
+
+// The gamma state of a display by its device name ("" and the screen's DC: the
+// primary display), made on first use.
+ColourState::DisplayGamma& GammaOf(std::u16string_view display);
+// The device name the screen's DC reaches: the primary display's.
+std::u16string PrimaryDisplayName();
 
 // DrawIconEx given a cursor (shared or owned) rather than an icon: its image
 // goes into the 32-bit DIB selected in `dc`.

@@ -60,12 +60,20 @@ os::CursorHandle NewCursor(CursorImage image, std::uint32_t originId) {
     return cursor;
 }
 
+// The shared handle of a standard cursor is the system cursor itself: after a
+// SetSystemCursor it shows the replacement, until the user's scheme is loaded again.
 os::CursorHandle SharedCursor(std::uint32_t id) {
     auto& c = Colour();
     auto& value = c.sharedCursorIds[id];
     if (value == 0) value = fake::detail::NewId(fake::detail::Tag::SharedCursor);
-    c.cursors[value] = {c.standardCursors.at(id), id};
+    const auto replaced = c.replaced.find(id);
+    c.cursors[value] = {replaced != c.replaced.end() ? replaced->second : c.standardCursors.at(id), id};
     return os::CursorHandle{value};
+}
+
+void AnnounceToOurWindows(std::uintptr_t setting) {
+    for (const os::WindowHandle window : fake::OurWindows())
+        fake::detail::SendToWindow(window, os::WM_SETTINGCHANGE, setting, 0);
 }
 
 bool MaskBitOf(const std::vector<std::uint8_t>& mask, std::int32_t width, std::int32_t x, std::int32_t y) {
@@ -162,6 +170,13 @@ void FailDrawIconEx(bool fail) { Colour().failDraw = fail; }
 void FailMonochromeBitmaps(bool fail) { Colour().failMonochrome = fail; }
 void FailCreateIconIndirect(int count) { Colour().failCreateIcon = count; }
 void FailSetSystemCursor(bool fail) { Colour().failSetSystemCursor = fail; }
+
+void AnnounceCursorReloads(bool announce) { Colour().announceReloads = announce; }
+
+void ChangeUserCursors(std::uintptr_t setting, bool windowsReloads) {
+    if (windowsReloads) Colour().replaced.clear();
+    AnnounceToOurWindows(setting);
+}
 
 const std::vector<SetSystemCursorCall>& SetSystemCursorCalls() { return Colour().setSystemCursorCalls; }
 int ReloadSystemCursorsCalls() { return Colour().reloadCalls; }
@@ -331,6 +346,7 @@ bool ReloadSystemCursors() {
     ++c.reloadCalls;
     fake::detail::Journal("ReloadSystemCursors");
     c.replaced.clear();
+    if (c.announceReloads) AnnounceToOurWindows(SPI_SETCURSORS);
     return true;
 }
 

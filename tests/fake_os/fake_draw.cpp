@@ -99,6 +99,11 @@ os::RegionHandle MakeRegion(const RegionShape& shape) {
 
 }  // namespace
 
+std::optional<os::FontSpec> SelectedFontSpec(const DcState& dc) {
+    if (IsStock(dc.font)) return std::nullopt;
+    return fake::LiveFont(os::FontHandle{dc.font});
+}
+
 bool BrushSelectedAnywhere(std::uintptr_t value) {
     for (const auto& [id, s] : D().dcs)
         if (s.brush == value) return true;
@@ -115,6 +120,16 @@ os::DcHandle NewScreenDc() {
     const os::DcHandle dc{Acquire(HandleKind::Dc)};
     DcState s = NewDc(false);
     s.screen = true;
+    s.deviceName = PrimaryDisplayName();
+    D().dcs[dc.value] = s;
+    return dc;
+}
+
+os::DcHandle NewDisplayDc(std::u16string_view deviceName) {
+    const os::DcHandle dc{Acquire(HandleKind::Dc)};
+    DcState s = NewDc(false);
+    s.display = true;
+    s.deviceName = std::u16string(deviceName);
     D().dcs[dc.value] = s;
     return dc;
 }
@@ -180,7 +195,7 @@ DcHandle CreateCompatibleDC(DcHandle dc) {
 
 bool DeleteDC(DcHandle dc) {
     const auto it = D().dcs.find(dc.value);
-    if (it != D().dcs.end() && !it->second.memory) {
+    if (it != D().dcs.end() && !it->second.memory && !it->second.display) {
         fake::detail::RecordBadUse(HandleKind::Dc, dc.value, "DeleteDC",
                                    it->second.screen ? "the screen's DC (ReleaseDC releases it)"
                                                      : "a paint DC (EndPaint releases it)");
@@ -322,9 +337,9 @@ int SelectClipRgn(DcHandle dc, RegionHandle region) {
     return s->clip.rounded ? COMPLEXREGION : SIMPLEREGION;
 }
 
-bool GradientFill(DcHandle dc, std::span<const TriVertex> vertices, std::span<const GradientRect> rects,
-                  std::uint32_t mode) {
-    DcState* s = FindDc(dc, "GradientFill");
+bool GdiGradientFill(DcHandle dc, std::span<const TriVertex> vertices, std::span<const GradientRect> rects,
+                     std::uint32_t mode) {
+    DcState* s = FindDc(dc, "GdiGradientFill");
     if (s == nullptr || rects.empty()) return false;
     for (const GradientRect& r : rects) {
         if (r.upperLeft >= vertices.size() || r.lowerRight >= vertices.size()) return false;
@@ -405,6 +420,14 @@ ColorRef SetTextColor(DcHandle dc, ColorRef color) {
 int DrawText(DcHandle dc, std::u16string_view text, Rect& rect, std::uint32_t format) {
     DcState* s = FindDc(dc, "DrawText");
     if (s == nullptr) return 0;
+    if ((format & DT_CALCRECT) != 0) {
+        // Measures and draws nothing: the rectangle grows or shrinks to the text.
+        const Size size = fake::detail::MeasureText(text, fake::detail::SelectedFontSpec(*s), s->mapMode,
+                                                    s->windowExtent, s->viewportExtent);
+        rect.right = rect.left + size.cx;
+        rect.bottom = rect.top + size.cy;
+        return size.cy;
+    }
     fake::DrawCall& call = fake::detail::Record(DrawKind::Text, dc, *s);
     call.rect = rect;
     call.text = std::u16string(text);
@@ -412,15 +435,15 @@ int DrawText(DcHandle dc, std::u16string_view text, Rect& rect, std::uint32_t fo
     call.color = s->textColor;
     call.bkMode = s->bkMode;
     call.font = fake::detail::IsStock(s->font) ? FontHandle{} : FontHandle{s->font};
+    call.fontSpec = fake::detail::SelectedFontSpec(*s);
     return rect.bottom - rect.top;
 }
 
 bool GetTextExtentPoint32(DcHandle dc, std::u16string_view text, Size& size) {
     DcState* s = FindDc(dc, "GetTextExtentPoint32");
     if (s == nullptr || D().failTextExtent) return false;
-    std::int32_t height = 16;
-    if (const auto spec = fake::LiveFont(FontHandle{s->font})) height = spec->height;
-    size = Size{static_cast<std::int32_t>(text.size()) * D().unitsPerCharacter, height};
+    size = fake::detail::MeasureText(text, fake::detail::SelectedFontSpec(*s), s->mapMode, s->windowExtent,
+                                     s->viewportExtent);
     return true;
 }
 
@@ -467,6 +490,7 @@ void ForgetDrawingHistory() {
     D().calls.clear();
     D().regionCreations.clear();
     D().bitmapCreations.clear();
+    M().fontCreations.clear();  // a line too wide for its box makes fonts in every paint
     // Only brushes still alive need their colour remembered.
     auto& made = M().brushCreations;
     made.erase(std::remove_if(made.begin(), made.end(),
@@ -484,7 +508,6 @@ void FailCompatibleBitmap(bool fail) { D().failCompatibleBitmap = fail; }
 void FailRegions(bool fail) { D().failRegions = fail; }
 void FailPens(bool fail) { D().failPens = fail; }
 void FailTextExtent(bool fail) { D().failTextExtent = fail; }
-void SetTextUnitsPerCharacter(std::int32_t units) { D().unitsPerCharacter = units; }
 
 void SetClientSize(os::WindowHandle window, std::int32_t width, std::int32_t height) {
     const auto it = M().windows.find(window.value);

@@ -8,10 +8,12 @@
 // is recorded as an invalid use: the object is then not deleted.
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "os/draw.h"
+#include "os/gdi.h"
 #include "os/types.h"
 
 namespace fake {
@@ -61,6 +63,7 @@ struct DrawCall {
     BrushState brush;         // RoundRect
     std::u16string text;
     os::FontHandle font;      // Text: the selected font, null for the DC's own default font
+    std::optional<os::FontSpec> fontSpec;  // Text: what that font was made with (it may be gone since)
     int bkMode = 0;
     os::IconHandle icon;
     os::TriVertex from;       // GradientFill: the two vertices as given
@@ -78,8 +81,8 @@ struct DrawCall {
 };
 
 const std::vector<DrawCall>& DrawCalls();
-// Forgets the drawing calls and the brush, region and bitmap creation logs (for
-// long runs such as benchmarks); live objects stay as they are.
+// Forgets the drawing calls and the brush, font, region and bitmap creation logs
+// (for long runs such as benchmarks); live objects stay as they are.
 void ForgetDrawingHistory();
 // BeginPaint calls that gave a DC, and EndPaint calls.
 std::size_t PaintCount();
@@ -94,8 +97,16 @@ void FailCompatibleBitmap(bool fail = true);
 void FailRegions(bool fail = true);
 void FailPens(bool fail = true);
 void FailTextExtent(bool fail = true);
-// GetTextExtentPoint32 answers length x this many units wide (default 9).
+// The face the machine draws "Segoe UI" in (fake_text_metrics.cpp): Wine's
+// Liberation Sans after Reset(), or a model of Windows' wider Segoe UI.
+enum class TextFace : std::uint8_t { LiberationSans, SegoeUi };
+void SetTextFace(TextFace face);
+// From now on GetTextExtentPoint32 and DrawText(DT_CALCRECT) answer length x
+// this many units wide at any size and in any face (0: the faces again).
 void SetTextUnitsPerCharacter(std::int32_t units);
+// How wide, in logical units, the text of a recorded DrawText call is in its
+// font and its DC's mapping, measured as DT_CALCRECT measures it.
+std::int32_t MeasuredTextWidth(const DrawCall& call);
 
 // The client area (and window size) of one of our windows; a popup has no frame.
 void SetClientSize(os::WindowHandle window, std::int32_t width, std::int32_t height);

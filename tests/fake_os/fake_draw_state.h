@@ -3,6 +3,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -15,6 +17,8 @@ namespace fake::detail {
 struct DcState {
     bool memory = false;
     bool screen = false;      // GetDC(null)
+    bool display = false;     // CreateDC of one display device
+    std::u16string deviceName;  // screen and display DCs: the display device they reach
     os::WindowHandle window;  // a paint DC's window
     std::uintptr_t pen = 0;
     std::uintptr_t brush = 0;
@@ -57,14 +61,21 @@ struct DrawState {
     bool failRegions = false;
     bool failPens = false;
     bool failTextExtent = false;
-    std::int32_t unitsPerCharacter = 9;
+    TextFace textFace = TextFace::LiberationSans;
+    std::int32_t unitsPerCharacter = 0;  // 0: measured in textFace
 };
 
 // A brush may not be deleted while a DC still has it selected.
 bool BrushSelectedAnywhere(std::uintptr_t value);
 // The DC's record when `dc` is an open DC (a bad use is recorded otherwise).
 DcState* FindDc(os::DcHandle dc, const char* operation);
-// The screen's DC, as GetDC(null) hands it out.
+// The screen's DC, as GetDC(null) hands it out, and the DC of one display device.
 os::DcHandle NewScreenDc();
+os::DcHandle NewDisplayDc(std::u16string_view deviceName);
+// Width and height of a line of text in a font (null: the DC's own) under a mapping.
+os::Size MeasureText(std::u16string_view text, const std::optional<os::FontSpec>& font, int mapMode,
+                     os::Size windowExtent, os::Size viewportExtent);
+// The spec of the font selected into the DC, none for its own system font.
+std::optional<os::FontSpec> SelectedFontSpec(const DcState& dc);
 
 }  // namespace fake::detail

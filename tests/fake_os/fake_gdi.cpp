@@ -43,6 +43,14 @@ bool DeleteObject(FontHandle font) {
     return true;
 }
 
+bool GetFontSpec(FontHandle font, FontSpec& spec) {
+    if (!fake::detail::CheckUse(fake::HandleKind::Font, font.value, "GetObject")) return false;
+    const auto it = M().liveFonts.find(font.value);
+    if (it == M().liveFonts.end()) return false;
+    spec = it->second;
+    return true;
+}
+
 IconHandle LoadIcon(ModuleHandle instance, int resourceId) {
     if (!OurInstance(instance)) {
         fake::detail::RecordBadUse(fake::HandleKind::Module, instance.value, "LoadIcon", "not the executable's module");

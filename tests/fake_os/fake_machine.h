@@ -210,7 +210,10 @@ struct Machine {
     std::unordered_map<std::uintptr_t, std::u16string> openModules;  // LoadLibrary handle -> library key
     std::map<std::pair<std::u16string, std::string>, std::uintptr_t> procIds;
     std::vector<std::u16string> loadLibraryCalls;          // on the window's thread
+    std::vector<LibraryLoadExCall> loadExCalls;             // on the window's thread
     std::vector<LibraryLoadExCall> threadLoadLibraryCalls;  // on program threads
+    std::vector<DllDirectoryCall> dllDirectoryCalls;
+    std::map<std::uint32_t, std::optional<std::uint32_t>> processSessions;  // by process id
     std::int32_t dpiAwarenessResult = 0;
     std::vector<int> dpiAwarenessCalls;
     int setProcessDpiAwareCalls = 0;

@@ -51,6 +51,7 @@ void ResetModules(Machine&) {
     Define(u"ntdll.dll", {"RtlGetVersion"}).alwaysLoaded = true;
     Define(u"Shcore.dll", {"SetProcessDpiAwareness", "GetDpiForMonitor"});
     Define(u"Magnification.dll", {"MagInitialize", "MagUninitialize", "MagSetFullscreenColorEffect"});
+    Define(u"dwmapi.dll", {"DwmSetWindowAttribute", "DwmIsCompositionEnabled"});
     Define(u"dxva2.dll", {"GetNumberOfPhysicalMonitorsFromHMONITOR", "GetPhysicalMonitorsFromHMONITOR",
                           "DestroyPhysicalMonitors", "GetMonitorCapabilities", "GetMonitorBrightness",
                           "SetMonitorBrightness"});
@@ -65,7 +66,7 @@ LibraryLoad LoadLibraryEx(std::u16string_view fileName, std::uint32_t flags) {
     if (fake::detail::OnProgramThread()) {
         m.threadLoadLibraryCalls.push_back({std::u16string(fileName), flags});
     } else {
-        fake::detail::Colour().loadExCalls.push_back({std::u16string(fileName), flags});
+        m.loadExCalls.push_back({std::u16string(fileName), flags});
         m.loadLibraryCalls.emplace_back(fileName);
     }
     Library* library = FindLibrary(fileName);
@@ -75,6 +76,12 @@ LibraryLoad LoadLibraryEx(std::u16string_view fileName, std::uint32_t flags) {
     const ModuleHandle module{fake::detail::Acquire(fake::HandleKind::Module)};
     m.openModules[module.value] = LibraryKey(fileName);
     return {module, 0};
+}
+
+bool SetDefaultDllDirectories(std::uint32_t flags) {
+    auto& m = M();
+    m.dllDirectoryCalls.push_back({flags, m.loadLibraryCalls.size(), m.regOpens.size()});
+    return true;
 }
 
 bool FreeLibrary(ModuleHandle module) {
@@ -122,7 +129,7 @@ RtlVersion CallRtlGetVersion(ProcHandle proc) {
     return M().rtlVersion;
 }
 
-ModuleFileName GetModuleFileNameChecked(std::uint32_t bufferChars) {
+ModuleFileName GetModuleFileName(std::uint32_t bufferChars) {
     const std::u16string& path = M().executablePath;
     if (bufferChars == 0) return {u"", 0};
     // A path that does not fit comes back cut to bufferChars - 1 characters and
@@ -131,7 +138,14 @@ ModuleFileName GetModuleFileNameChecked(std::uint32_t bufferChars) {
     return {path, static_cast<std::uint32_t>(path.size())};
 }
 
-std::u16string GetModuleFileName(std::uint32_t bufferChars) { return GetModuleFileNameChecked(bufferChars).path; }
+std::uint32_t GetCurrentProcessId() { return fake::kOurProcessId; }
+
+SessionQuery ProcessIdToSessionId(std::uint32_t processId) {
+    const auto& sessions = M().processSessions;
+    const auto it = sessions.find(processId);
+    if (it == sessions.end()) return {true, fake::kDefaultSessionId};
+    return it->second ? SessionQuery{true, *it->second} : SessionQuery{};
+}
 
 bool SetProcessDPIAware() {
     ++M().setProcessDpiAwareCalls;
@@ -156,7 +170,7 @@ void SetLibraryLoadError(std::u16string_view name, std::int32_t error) {
     if (Library* library = FindLibrary(name)) library->loadError = error;
 }
 
-const std::vector<LibraryLoadExCall>& LibraryLoadExCalls() { return detail::Colour().loadExCalls; }
+const std::vector<LibraryLoadExCall>& LibraryLoadExCalls() { return M().loadExCalls; }
 const std::vector<LibraryLoadExCall>& ThreadLibraryLoadExCalls() { return M().threadLoadLibraryCalls; }
 
 void RemoveExport(std::u16string_view library, std::string_view exportName) {
@@ -174,6 +188,7 @@ int LibraryLoadCount(std::u16string_view name) {
 }
 
 const std::vector<std::u16string>& LoadLibraryCalls() { return M().loadLibraryCalls; }
+const std::vector<DllDirectoryCall>& DllDirectoryCalls() { return M().dllDirectoryCalls; }
 
 std::string ProcName(os::ProcHandle proc) {
     for (const auto& [key, id] : M().procIds) {
@@ -194,6 +209,10 @@ bool CheckProc(os::ProcHandle proc, std::u16string_view library, std::string_vie
         return false;
     }
     return true;
+}
+
+void SetProcessSession(std::uint32_t processId, std::optional<std::uint32_t> sessionId) {
+    M().processSessions[processId] = sessionId;
 }
 
 void SetDpiAwarenessResult(std::int32_t hresult) { M().dpiAwarenessResult = hresult; }

@@ -9,7 +9,7 @@
 //   the file C:\Program Files\Duskveil\Duskveil.exe (the executable path);
 // - registry keys HKCU\SOFTWARE\Microsoft\Windows\CurrentVersion\Run and
 //   HKLM\SOFTWARE\Microsoft\Windows NT\CurrentVersion\ICM, without values;
-// - libraries Shcore.dll, Magnification.dll and dxva2.dll present, ntdll.dll always loaded;
+// - libraries Shcore.dll, Magnification.dll, dwmapi.dll and dxva2.dll present, ntdll.dll always loaded;
 // - icon resources 101, 102 and 103 in the executable; window DPI 96;
 // - not elevated, tray and shell ready, every call succeeding.
 //
@@ -286,9 +286,10 @@ std::size_t DdcCallCount(std::string_view operation);
 std::size_t DdcCallCount();
 
 // Every change that reached the screen or a display, in the order it happened
-// and with its tick: "ReloadSystemCursors", "SetDeviceGammaRamp",
-// "MagSetFullscreenColorEffect", "SetMonitorBrightness <level>" (accepted ones
-// only, when the device has answered) and "WmiSetBrightness <percent>".
+// and with its tick: "ReloadSystemCursors", "SetDeviceGammaRamp <display>",
+// "MagSetFullscreenColorEffect", "SetMonitorBrightness <level>" and
+// "WmiSetBrightness <percent>": the calls that were taken, when the device
+// had answered.
 struct JournalEntry {
     std::uint64_t tick = 0;
     std::string what;
@@ -464,11 +465,34 @@ void RemoveExport(std::u16string_view library, std::string_view exportName);
 bool IsLibraryLoaded(std::u16string_view name);  // loaded by the program now (or always loaded)
 int LibraryLoadCount(std::u16string_view name);   // LoadLibrary handles not yet freed
 const std::vector<std::u16string>& LoadLibraryCalls();
+struct LibraryLoadExCall {
+    std::u16string name;
+    std::uint32_t flags = 0;
+};
+// On the window's thread; those of the program's other threads apart.
+const std::vector<LibraryLoadExCall>& LibraryLoadExCalls();
+const std::vector<LibraryLoadExCall>& ThreadLibraryLoadExCalls();
+// Loads of this library fail with the error (193: not a DLL); 0 clears it.
+// A library that is not present fails with 126.
+void SetLibraryLoadError(std::u16string_view name, std::int32_t error);
+// SetDefaultDllDirectories calls, with how many library loads and registry
+// opens the program had made before each.
+struct DllDirectoryCall {
+    std::uint32_t flags = 0;
+    std::size_t loadsBefore = 0;
+    std::size_t registryOpensBefore = 0;
+};
+const std::vector<DllDirectoryCall>& DllDirectoryCalls();
 // "Shcore.dll!SetProcessDpiAwareness", empty for an unknown proc.
 std::string ProcName(os::ProcHandle proc);
 // The proc is this export and its library is still loaded; a call through any
 // other proc is recorded as an invalid use under `operation`.
 bool CheckProc(os::ProcHandle proc, std::u16string_view library, std::string_view exportName, const char* operation);
+
+// Every process, ours included, runs in session kDefaultSessionId unless set
+// here; nullopt makes ProcessIdToSessionId fail for that process.
+inline constexpr std::uint32_t kDefaultSessionId = 1;
+void SetProcessSession(std::uint32_t processId, std::optional<std::uint32_t> sessionId);
 
 void SetDpiAwarenessResult(std::int32_t hresult);
 const std::vector<int>& DpiAwarenessCalls();

@@ -3,7 +3,9 @@
 
 #include "fake_os/fake_diagnostics.h"
 #include "fake_os/fake_machine.h"
+#include "os/dwm.h"
 #include "os/sysinfo.h"
+#include "os/win_constants.h"
 
 namespace {
 
@@ -73,7 +75,8 @@ std::uint32_t GetTimeZoneInformation(TimeZoneInfo& info) {
     return D().timeZoneResult;
 }
 
-std::int32_t DwmIsCompositionEnabled(bool& enabled) {
+std::int32_t CallDwmIsCompositionEnabled(ProcHandle proc, bool& enabled) {
+    if (!fake::CheckProc(proc, u"dwmapi.dll", "DwmIsCompositionEnabled", "CallDwmIsCompositionEnabled")) return E_FAIL;
     if (D().dwmResult >= 0) enabled = D().dwmEnabled;
     return D().dwmResult;
 }

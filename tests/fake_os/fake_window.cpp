@@ -1,6 +1,7 @@
 // Window classes, windows and their simple attributes.
 #include "app/window_proc.h"
 #include "fake_os/fake_machine.h"
+#include "os/dwm.h"
 #include "os/win_constants.h"
 #include "os/window.h"
 
@@ -141,7 +142,9 @@ std::uint32_t GetDpiForWindow(WindowHandle window) {
     return record != nullptr ? record->dpi : 0;
 }
 
-std::int32_t DwmSetWindowAttribute(WindowHandle window, std::uint32_t attribute, std::uint32_t value) {
+std::int32_t CallDwmSetWindowAttribute(ProcHandle proc, WindowHandle window, std::uint32_t attribute,
+                                       std::uint32_t value) {
+    if (!fake::CheckProc(proc, u"dwmapi.dll", "DwmSetWindowAttribute", "CallDwmSetWindowAttribute")) return E_FAIL;
     M().dwmCalls.push_back({window, attribute, value});
     return M().dwmResult;
 }

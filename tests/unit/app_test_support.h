@@ -18,6 +18,13 @@ namespace apptest {
 inline constexpr char16_t kSettingsPath[] = u"C:\\Users\\tester\\AppData\\Roaming\\Duskveil2\\settings.ini";
 inline constexpr char16_t kLogPath[] = u"C:\\Users\\tester\\AppData\\Roaming\\Duskveil2\\events.log";
 
+// Two signed 16-bit halves in one message parameter, as a mouse message's lParam
+// carries the pointer (x low, y high) and WM_MOUSEWHEEL's wParam its delta (high).
+inline std::intptr_t PackedWords(std::int32_t low, std::int32_t high) {
+    return static_cast<std::intptr_t>((static_cast<std::uint32_t>(high & 0xFFFF) << 16) |
+                                      static_cast<std::uint32_t>(low & 0xFFFF));
+}
+
 inline bool Logged(std::u16string_view message) {
     for (const std::u16string& m : testsupport::LoggedMessages())
         if (m == message) return true;

@@ -282,6 +282,55 @@ TEST_F(AutostartTest, RepairWithAnUnopenableRunKeyOnlyLogsAndKeepsTheFlag) {
     EXPECT_TRUE(fake::RegWrites().empty());
 }
 
+// A folder of 304 characters: the path no longer fits the classic 260.
+const std::u16string kLongExe = u"C:\\" + std::u16string(300, u'l') + u"\\Duskveil.exe";
+
+TEST_F(AutostartTest, ALongExecutablePathIsWrittenWhole) {
+    fake::SetExecutablePath(kLongExe);
+    persist::SetLaunchAtStartup(true);
+    EXPECT_EQ(persist::ReadAutostartEntry(), persist::QuotedCommand(kLongExe));
+    EXPECT_TRUE(persist::QueryAutostartStatus().isThisExecutable);
+
+    // The next start finds its own entry and leaves it be.
+    const std::size_t writes = RunValueWrites().size();
+    persist::HealAutostartEntry();
+    EXPECT_EQ(RunValueWrites().size(), writes);
+    EXPECT_TRUE(testsupport::LoggedMessages().empty());
+}
+
+TEST_F(AutostartTest, WithoutTheWholePathNothingIsWrittenOrRepaired) {
+    for (const std::u16string& exe : {std::u16string(40000, u'x'), std::u16string()}) {
+        SCOPED_TRACE(exe.size());
+        fake::Reset();
+        core::ResetState();
+        fake::SetExecutablePath(exe);
+
+        persist::SetLaunchAtStartup(true);
+        EXPECT_TRUE(RunValueWrites().empty());
+        EXPECT_TRUE(core::State().launchAtStartup) << "the choice is kept, as when the key cannot be opened";
+        EXPECT_EQ(testsupport::LoggedMessages(),
+                  std::vector<std::u16string>{
+                      u"Autostart entry not written: the executable's path could not be read whole"});
+
+        // Another copy's entry stays as it is, and so does the flag.
+        core::ResetState();
+        PlantEntry(u"\"D:\\Portable\\Duskveil.exe\"");
+        persist::HealAutostartEntry();
+        EXPECT_TRUE(RunValueWrites().empty());
+        EXPECT_EQ(persist::ReadAutostartEntry(), u"\"D:\\Portable\\Duskveil.exe\"");
+        EXPECT_FALSE(core::State().launchAtStartup);
+        EXPECT_EQ(testsupport::LoggedMessages(),
+                  std::vector<std::u16string>{
+                      u"Autostart entry left alone: the executable's path could not be read whole"});
+        EXPECT_FALSE(persist::QueryAutostartStatus().isThisExecutable);
+
+        // Switching off still removes the entry.
+        persist::SetLaunchAtStartup(false);
+        EXPECT_EQ(persist::ReadAutostartEntry(), u"");
+        ExpectNothingLeaked();
+    }
+}
+
 TEST_F(AutostartTest, RepairedEntryReportsAsThisExecutable) {
     PlantEntry(u"C:\\Old\\Duskveil.exe");
     persist::HealAutostartEntry();

@@ -14,6 +14,7 @@
 #include "core/app_state.h"
 #include "core/messages.h"
 #include "fake_os/fake_colour.h"
+#include "fake_os/fake_diagnostics.h"
 #include "fake_os/fake_os.h"
 #include "os/win_constants.h"
 
@@ -48,7 +49,7 @@ TEST_F(ColourLifecycleTest, StartUpResetsTheCursorsAndInitialisesTheApiOnceLeavi
                   EXPECT_TRUE(fake::GammaRampSets().empty()) << "another program's ramp stays";
                   for (const auto& load : fake::LibraryLoadExCalls())
                       EXPECT_EQ(load.flags, os::LOAD_LIBRARY_SEARCH_SYSTEM32) << fake::ToUtf8(load.name);
-                  EXPECT_EQ(fake::LibraryLoadExCalls().size(), 2u);  // Shcore, Magnification
+                  EXPECT_EQ(fake::LibraryLoadExCalls().size(), 3u);  // Shcore, Magnification, dwmapi
               }),
               0);
 }
@@ -93,8 +94,53 @@ TEST_F(ColourLifecycleTest, QuitRestoresCursorsRampAndEffectAndUnloadsTheLibrary
     EXPECT_EQ(fake::ScreenGammaRamp(), color::IdentityGammaRamp());
     EXPECT_EQ(fake::MagUninitializeCalls(), 1);
     EXPECT_FALSE(fake::IsLibraryLoaded(kMag));
-    // The ramp is restored before the colour effect goes, as on every exit.
-    EXPECT_FALSE(fake::GammaRampSets().empty());
+    // Outside legacy mode a run that never set a ramp writes none: the ramp in
+    // force may be another program's calibration.
+    EXPECT_TRUE(fake::GammaRampSets().empty());
+}
+
+// A calibration another program loaded stays through a whole run that never
+// used legacy mode: start-up, the filter through the colour effect, log-off, Quit.
+TEST_F(ColourLifecycleTest, AnotherProgramsRampSurvivesARunThatNeverSetOne) {
+    os::GammaRamp calibration = color::IdentityGammaRamp();
+    calibration[300] = 4321;
+    fake::SetScreenGammaRamp(calibration);
+    ASSERT_EQ(Run([] {
+                  FilterOn(0.9, 0.6);
+                  Send(os::WM_ENDSESSION, 1);
+              }),
+              0);
+    EXPECT_TRUE(fake::GammaRampSets().empty());
+    EXPECT_EQ(fake::ScreenGammaRamp(), calibration);
+}
+
+// After legacy mode is left, the ramps it set are already back at the identity;
+// one that a display would not take back then is reset at Quit, and only that one.
+TEST_F(ColourLifecycleTest, QuitOutsideLegacyModeResetsOnlyTheDisplaysThisRunStillHasARampOn) {
+    constexpr char16_t kFirst[] = u"\\\\.\\DISPLAY1";
+    constexpr char16_t kSecond[] = u"\\\\.\\DISPLAY2";
+    fake::SetDisplayDevices({{kFirst, u"Adapter", os::DISPLAY_DEVICE_ATTACHED_TO_DESKTOP | os::DISPLAY_DEVICE_PRIMARY_DEVICE},
+                             {kSecond, u"Adapter", os::DISPLAY_DEVICE_ATTACHED_TO_DESKTOP}});
+    WriteSettings("[Settings]\r\nUseLegacyGamma=1\r\n");
+    os::GammaRamp calibration = color::IdentityGammaRamp();
+    calibration[7] = 99;
+    ASSERT_EQ(Run([&] {
+                  FilterOn(0.8, 0.7);
+                  ASSERT_NE(fake::DisplayGammaRamp(kSecond), color::IdentityGammaRamp());
+                  fake::RefuseGammaRampsOn(kSecond);  // it keeps our ramp when legacy mode is left
+                  fake::QueueMenuCommand(static_cast<int>(core::TrayCommand::LegacyMode));
+                  app::ShowTrayMenu();
+                  ASSERT_FALSE(core::State().useLegacyGamma);
+                  EXPECT_EQ(fake::DisplayGammaRamp(kFirst), color::IdentityGammaRamp());
+                  fake::RefuseGammaRampsOn(kSecond, false);
+                  fake::SetDisplayGammaRamp(kFirst, calibration);  // another program, later
+                  fake::ForgetGammaRampSets();
+              }),
+              0);
+    ASSERT_EQ(fake::GammaRampSets().size(), 1u);
+    EXPECT_EQ(fake::GammaRampSets()[0].display, kSecond);
+    EXPECT_EQ(fake::DisplayGammaRamp(kSecond), color::IdentityGammaRamp());
+    EXPECT_EQ(fake::DisplayGammaRamp(kFirst), calibration);
 }
 
 TEST_F(ColourLifecycleTest, SessionEndRestoresCursorsAndRampButKeepsTheApi) {

@@ -138,6 +138,24 @@ TEST_F(DdcTargetsTest, OnlyControllablePhysicalMonitorsAreTargetsAndIndexesKeepT
     EXPECT_EQ(list[1].name, u"DXVA2:\\\\.\\DISPLAY1#4");
 }
 
+// Only the brightness bit (0x2) of the capability word makes a target; every other
+// capability (contrast, colour temperature, degauss...) leaves the monitor out.
+TEST_F(DdcTargetsTest, TheBrightnessBitAloneDecidesWhatTheCapabilityWordAllows) {
+    const std::uint32_t words[] = {0x00000001u, 0x00000004u, 0xFFFFFFFDu, 0x00000002u, 0x00000003u, 0xFFFFFFFFu};
+    std::vector<fake::PhysicalMonitorRecord> physical;
+    for (const std::uint32_t word : words) {
+        fake::PhysicalMonitorRecord p = Physical(40);
+        p.capabilities = word;
+        physical.push_back(p);
+    }
+    AddDisplay(u"\\\\.\\DISPLAY1", physical);
+    const auto list = EnumerateBrightnessTargets(io());
+    ASSERT_EQ(list.size(), 3u);
+    EXPECT_EQ(list[0].name, u"DXVA2:\\\\.\\DISPLAY1#3");
+    EXPECT_EQ(list[1].name, u"DXVA2:\\\\.\\DISPLAY1#4");
+    EXPECT_EQ(list[2].name, u"DXVA2:\\\\.\\DISPLAY1#5");
+}
+
 TEST_F(DdcTargetsTest, DisplayMonitorsWhosePhysicalMonitorsCannotBeHadGiveNothing) {
     fake::MonitorRecord countFails;
     countFails.deviceName = u"\\\\.\\DISPLAY1";

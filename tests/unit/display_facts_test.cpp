@@ -113,6 +113,22 @@ TEST_F(DisplayFactsTest, FailingAnswersLeaveTheirFieldsEmpty) {
     EXPECT_EQ(fake::DdcCallCount("DestroyPhysicalMonitors"), 5u);
 }
 
+TEST_F(DisplayFactsTest, OtherCapabilitiesWithoutTheBrightnessBitAreNoDdcBrightness) {
+    for (const std::uint32_t word : {0x00000001u, 0xFFFFFFFDu, 0x00000002u, 0x00000006u}) {
+        fake::MonitorRecord r = Display(u"\\\\.\\DISPLAY1");
+        r.physical[0].capabilities = word;
+        fake::AddMonitor(r);
+    }
+    const auto facts = Facts();
+    ASSERT_EQ(facts.size(), 4u);
+    EXPECT_FALSE(facts[0].ddcBrightness);
+    EXPECT_FALSE(facts[1].ddcBrightness);
+    EXPECT_EQ(facts[1].brightnessMax, 0u) << "the levels are not read";
+    EXPECT_TRUE(facts[2].ddcBrightness);
+    EXPECT_TRUE(facts[3].ddcBrightness);
+    EXPECT_EQ(facts[3].brightnessMax, 120u);
+}
+
 TEST_F(DisplayFactsTest, FullLengthTextsArriveWhole) {
     // Windows fills these fixed fields to the brim without a terminator.
     fake::MonitorRecord r = Display(std::u16string(32, u'D'));

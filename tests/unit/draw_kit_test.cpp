@@ -166,6 +166,102 @@ TEST_F(DrawKitTest, LabelsKeepTheCallersFont) {
     EXPECT_EQ(FindText(u"B")->font, core::State().fontMono) << "no font: the DC's current one";
 }
 
+// ---- text that does not fit its box ----
+
+constexpr std::uint32_t kOneLine = os::DT_LEFT | os::DT_VCENTER | os::DT_SINGLELINE;
+
+// The same recorded text, measured as if drawn in its face at another height.
+std::int32_t WidthAtHeight(const fake::DrawCall& text, std::int32_t height) {
+    fake::DrawCall other = text;
+    other.fontSpec->height = height;
+    return fake::MeasuredTextWidth(other);
+}
+
+TEST_F(DrawKitTest, ALineThatFitsKeepsItsFontAndMakesNone) {
+    const std::size_t fonts = fake::FontCreations().size();
+    ui::DrawLabel(dc_, u"CLOSE", {0, 0, 48, 20}, core::State().fontSmall, os::Rgb(1, 1, 1), kOneLine);
+    EXPECT_EQ(FindText(u"CLOSE")->font, core::State().fontSmall);
+    EXPECT_EQ(fake::FontCreations().size(), fonts);
+}
+
+TEST_F(DrawKitTest, ATooWideLineTakesTheLargestSmallerSizeOfItsFaceThatFits) {
+    struct Case {
+        const char* name;
+        fake::TextFace face;
+        std::uint32_t dpi;
+        std::int32_t room;
+    };
+    const Case cases[] = {
+        {"Liberation Sans, 96 dpi", fake::TextFace::LiberationSans, 96, 200},
+        {"Liberation Sans, 144 dpi", fake::TextFace::LiberationSans, 144, 200},
+        {"Segoe UI, 96 dpi", fake::TextFace::SegoeUi, 96, 230},
+        {"Segoe UI, 144 dpi", fake::TextFace::SegoeUi, 144, 210},
+    };
+    const std::u16string text = u"PASTE INTO AN EMAIL TO SUPPORT@DUSKVEIL.APP";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fake::SetTextFace(c.face);
+        // The canvas mapping of a paint at this DPI, as PaintPanel sets it.
+        os::SetMapMode(dc_, os::MM_ANISOTROPIC);
+        os::SetWindowExtEx(dc_, 320, 540);
+        os::SetViewportExtEx(dc_, static_cast<std::int32_t>(320 * c.dpi / 96), static_cast<std::int32_t>(540 * c.dpi / 96));
+        fake::ForgetDrawingHistory();
+        ui::DrawLabel(dc_, text, {10, 0, 10 + c.room, 20}, core::State().fontSmall, os::Rgb(1, 1, 1), kOneLine);
+        const fake::DrawCall* drawn = FindText(text);
+        ExpectShrunkToFit(drawn, core::State().fontSmall);
+        ASSERT_TRUE(drawn->fontSpec);
+        EXPECT_GT(WidthAtHeight(*drawn, drawn->fontSpec->height + 1), c.room) << "one unit larger would not fit";
+        EXPECT_EQ(Calls(DrawKind::Text).size(), 1u) << "the measuring draws nothing";
+        EXPECT_EQ(fake::OpenHandles(fake::HandleKind::Font), 8u) << "the fitted font lives for the one label";
+        // Back where it was: the slot's font in the DC.
+        EXPECT_EQ(Probe().font, os::FontHandle{});
+    }
+}
+
+TEST_F(DrawKitTest, NoSizeFitsAndTheLineIsDrawnAtTheFloorOfEightUnits) {
+    fake::SetTextUnitsPerCharacter(40);  // no size makes a character narrower than its box
+    ui::DrawLabel(dc_, u"WIDE", {0, 0, 100, 20}, core::State().fontRow, os::Rgb(1, 1, 1), kOneLine);
+    const fake::DrawCall* drawn = FindText(u"WIDE");
+    ASSERT_NE(drawn, nullptr);
+    ASSERT_TRUE(drawn->fontSpec);
+    EXPECT_EQ(drawn->fontSpec->height, 8);
+    EXPECT_EQ(drawn->fontSpec->face, u"Segoe UI");
+    // Only sizes down to the floor were tried.
+    const auto& made = fake::FontCreations();
+    ASSERT_GE(made.size(), 5u);
+    EXPECT_EQ(made.back().spec.height, 8);
+    EXPECT_EQ(made[made.size() - 5].spec.height, 12);
+}
+
+TEST_F(DrawKitTest, ALineThatCannotBeRefittedIsDrawnInItsOwnFont) {
+    fake::SetTextUnitsPerCharacter(40);
+    const os::Rect box{0, 0, 100, 20};
+    // No font of its own: nothing to take a smaller size of.
+    {
+        const os::ScopedSelection<os::FontHandle> font(dc_, core::State().fontRow);
+        ui::DrawLabel(dc_, u"NONE", box, {}, os::Rgb(1, 1, 1), kOneLine);
+    }
+    EXPECT_EQ(FindText(u"NONE")->font, core::State().fontRow);
+    // Several lines are laid out by DrawText itself.
+    ui::DrawLabel(dc_, u"LINES", box, core::State().fontRow, os::Rgb(1, 1, 1), os::DT_LEFT);
+    EXPECT_EQ(FindText(u"LINES")->font, core::State().fontRow);
+    // A smaller font cannot be made: the line keeps its own, and nothing is left over.
+    fake::FailFonts();
+    ui::DrawLabel(dc_, u"REFUSED", box, core::State().fontRow, os::Rgb(1, 1, 1), kOneLine);
+    EXPECT_EQ(FindText(u"REFUSED")->font, core::State().fontRow);
+    EXPECT_EQ(fake::OpenHandles(fake::HandleKind::Font), 8u);
+    // A font already at the floor stays as it is.
+    fake::FailFonts(false);
+    os::FontSpec tiny;
+    tiny.height = 8;
+    tiny.face = u"Segoe UI";
+    const os::ScopedFont small(os::CreateFont(tiny));
+    const std::size_t fonts = fake::FontCreations().size();
+    ui::DrawLabel(dc_, u"TINY", box, small.get(), os::Rgb(1, 1, 1), kOneLine);
+    EXPECT_EQ(FindText(u"TINY")->font, small.get());
+    EXPECT_EQ(fake::FontCreations().size(), fonts);
+}
+
 TEST_F(DrawKitTest, WithoutPensOrBrushesNothingIsLeftBehind) {
     fake::FailPens();
     fake::FailBrushes();

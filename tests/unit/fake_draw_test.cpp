@@ -144,3 +144,53 @@ TEST_F(FakeDrawTest, ClipsAreCopiesInDevicePixels) {
 }
 
 }  // namespace
+
+namespace {
+
+// The measuring the text fitting relies on behaves like GDI's: proportional,
+// growing with the size, wider in the Segoe UI model, rounded per glyph at the
+// DC's scale, and DT_CALCRECT draws nothing.
+TEST_F(FakeDrawTest, TextIsMeasuredInTheSelectedFontAndMapping) {
+    const os::DcHandle dc = os::CreateCompatibleDC({});
+    const auto width = [&](std::u16string_view text, std::int32_t height, std::int32_t weight) {
+        os::FontSpec spec;
+        spec.height = height;
+        spec.weight = weight;
+        spec.face = u"Segoe UI";
+        const os::FontHandle font = os::CreateFont(spec);
+        const os::FontHandle old = os::SelectObject(dc, font);
+        os::Rect box{10, 20, 11, 21};
+        const int h = os::DrawText(dc, text, box, os::DT_SINGLELINE | os::DT_CALCRECT);
+        os::Size extent;
+        EXPECT_TRUE(os::GetTextExtentPoint32(dc, text, extent));
+        EXPECT_EQ(extent.cx, box.right - box.left);
+        EXPECT_EQ(h, height);
+        EXPECT_EQ(box.left, 10);
+        EXPECT_EQ(box.bottom, 20 + height);
+        os::SelectObject(dc, old);
+        os::DeleteObject(font);
+        return box.right - box.left;
+    };
+    // Arial's bold advances at a 12-unit cell (em 10.74): W 10 px, I 3 px.
+    EXPECT_EQ(width(u"W", 12, 700), 10);
+    EXPECT_EQ(width(u"I", 12, 700), 3);
+    EXPECT_LT(width(u"iiii", 12, 400), width(u"iiii", 12, 700));
+    EXPECT_LT(width(u"CLOSE", 12, 700), width(u"CLOSE", 18, 700));
+    const std::int32_t liberation = width(u"PASTE INTO AN EMAIL", 12, 700);
+    fake::SetTextFace(fake::TextFace::SegoeUi);
+    EXPECT_GT(width(u"PASTE INTO AN EMAIL", 12, 700), liberation);
+    EXPECT_GT(width(u"PASTE INTO AN EMAIL", 12, 900), width(u"PASTE INTO AN EMAIL", 12, 700));
+    fake::SetTextFace(fake::TextFace::LiberationSans);
+    // At 1.5 times the scale each glyph is rounded in device pixels: "I" is 4.47 px, 4 px,
+    // so four of them are 16 px, 10.67 units, given back as 11.
+    os::SetMapMode(dc, os::MM_ANISOTROPIC);
+    os::SetWindowExtEx(dc, 320, 540);
+    os::SetViewportExtEx(dc, 480, 810);
+    EXPECT_EQ(width(u"IIII", 12, 700), 11);
+    EXPECT_TRUE(fake::DrawCalls().empty()) << "measuring draws nothing";
+    fake::SetTextUnitsPerCharacter(9);
+    EXPECT_EQ(width(u"IIII", 30, 700), 36);
+    os::DeleteDC(dc);
+}
+
+}  // namespace

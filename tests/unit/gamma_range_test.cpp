@@ -273,14 +273,37 @@ TEST_F(GammaFixLaunchTest, NoOrADeclinedPromptLaunchesNothingMore) {
               0);
 }
 
-TEST_F(GammaFixLaunchTest, ACutExecutablePathIsNeverLaunched) {
+// ShellExecute's results of 32 and below are errors; 33 is the first success.
+TEST_F(GammaFixLaunchTest, AShellResultOfExactly32IsAFailedLaunchAnd33ALaunch) {
+    for (const std::intptr_t result : {std::intptr_t{32}, std::intptr_t{33}}) {
+        SCOPED_TRACE(result);
+        fake::Reset();
+        core::ResetState();
+        ASSERT_EQ(Run([&] {
+                      fake::QueueMessageBoxAnswer(os::IDYES);
+                      fake::QueueShellExecuteResult(result);
+                      color::StartGammaRangeFix();
+                      const bool launched = result > 32;
+                      EXPECT_EQ(apptest::Logged(u"Gamma-range fix helper failed to launch (rc=32)"), !launched);
+                      EXPECT_EQ(apptest::Logged(u"Gamma-range fix helper launched (elevation requested)"), launched);
+                      EXPECT_EQ(fake::IsTimerSet(core::TIMER_GAMMA_FIX_POLL), launched);
+                      EXPECT_EQ(core::State().gammaFixDeadline != 0, launched);
+                  }),
+                  0);
+    }
+}
+
+TEST_F(GammaFixLaunchTest, OnlyTheWholeExecutablePathIsLaunched) {
     const std::u16string folder = u"C:\\" + std::u16string(240, u'd') + u"\\";
+    const auto pathOf = [&](std::size_t chars) { return folder + std::u16string(chars - folder.size() - 4, u'x') + u".exe"; };
     struct Case {
         std::u16string path;
         bool launched;
     };
-    for (const Case& c : {Case{folder + std::u16string(259 - folder.size() - 4, u'x') + u".exe", true},
-                          Case{folder + std::u16string(260 - folder.size() - 4, u'x') + u".exe", false}}) {
+    // Paths beyond 259 characters are read with a longer buffer; one that cannot
+    // be read whole (longer than Windows allows, or no answer at all) launches nothing.
+    for (const Case& c : {Case{pathOf(259), true}, Case{pathOf(260), true}, Case{pathOf(32767), true},
+                          Case{pathOf(32768), false}, Case{u"", false}}) {
         SCOPED_TRACE(c.path.size());
         fake::Reset();
         core::ResetState();

@@ -9,6 +9,7 @@
 #include "colour_test_support.h"
 #include "core/app_state.h"
 #include "fake_os/fake_colour.h"
+#include "fake_os/fake_diagnostics.h"
 #include "fake_os/fake_os.h"
 
 namespace {
@@ -86,7 +87,8 @@ TEST_F(LegacyRampTest, ThreeMismatchesInARowEndRejectedAndOnlyTheTransitionIsLog
     EXPECT_EQ(s.rampsRejected, 1);
     EXPECT_EQ(LoggedMessages(),
               std::vector<std::u16string>{
-                  u"Legacy ramp REJECTED (intensity=0.500 brightness=0.900) (read-back mismatch streak) - Windows range limit"});
+                  u"Legacy ramp REJECTED (intensity=0.500 brightness=0.900) (read-back mismatch streak) - Windows range "
+                  u"limit on \\\\.\\DISPLAY1"});
     Apply(0.5, 0.9);
     EXPECT_EQ(s.rampsRejected, 2);
     EXPECT_EQ(s.rampMismatchStreak, 4);
@@ -110,7 +112,7 @@ TEST_F(LegacyRampTest, ARefusalThenASingleMismatchCountsAsAcceptedAgain) {
     EXPECT_EQ(LoggedMessages(),
               (std::vector<std::u16string>{
                   u"Legacy ramp REJECTED (intensity=0.900 brightness=0.400) - Windows range limit (registry expanded - "
-                  u"restart pending?)",
+                  u"restart pending?) on \\\\.\\DISPLAY1",
                   u"Legacy ramp accepted again (intensity=0.800 brightness=0.500)"}));
 }
 
@@ -155,6 +157,151 @@ TEST_F(LegacyRampTest, RestoreWithoutAScreenDoesNothingButRestoreTheCursors) {
     color::RestoreIdentityRamp();
     EXPECT_EQ(fake::GammaRampSets().size(), sets);
     EXPECT_FALSE(core::State().cursorsTinted);
+}
+
+// ---- one ramp per display ----
+
+constexpr char16_t kFirst[] = u"\\\\.\\DISPLAY1";
+constexpr char16_t kSecond[] = u"\\\\.\\DISPLAY2";
+constexpr char16_t kThird[] = u"\\\\.\\DISPLAY3";
+constexpr char16_t kDetached[] = u"\\\\.\\DISPLAY4";
+
+// Three displays on the desktop, and an adapter output with nothing attached.
+void FourOutputsThreeAttached() {
+    constexpr std::uint32_t kAttached = os::DISPLAY_DEVICE_ATTACHED_TO_DESKTOP;
+    fake::SetDisplayDevices({{kFirst, u"Adapter", kAttached | os::DISPLAY_DEVICE_PRIMARY_DEVICE},
+                             {kSecond, u"Adapter", kAttached},
+                             {kDetached, u"Adapter", 0},
+                             {kThird, u"Other adapter", kAttached}});
+}
+
+std::vector<std::u16string> DisplaysSet() {
+    std::vector<std::u16string> names;
+    for (const fake::GammaRampCall& call : fake::GammaRampSets()) names.push_back(call.display);
+    return names;
+}
+
+TEST_F(LegacyRampTest, EveryAttachedDisplayGetsTheRampThroughItsOwnContext) {
+    FourOutputsThreeAttached();
+    Apply(1.0, 0.7);
+    const os::GammaRamp expected = color::BuildGammaRamp({0.7, 0.0, 0.0});
+    EXPECT_EQ(DisplaysSet(), (std::vector<std::u16string>{kFirst, kSecond, kThird}));
+    for (const char16_t* display : {kFirst, kSecond, kThird}) EXPECT_EQ(fake::DisplayGammaRamp(display), expected);
+    EXPECT_EQ(fake::DisplayGammaRamp(kDetached), color::IdentityGammaRamp()) << "nothing reaches a detached output";
+    EXPECT_EQ(fake::GammaRampReads(), 3) << "each display is read back";
+    const core::AppState& s = core::State();
+    EXPECT_EQ(s.rampsAccepted, 3);
+    EXPECT_FALSE(s.rampRejected);
+    EXPECT_EQ(fake::OpenHandles(fake::HandleKind::Dc), 0u);
+}
+
+TEST_F(LegacyRampTest, DisplaysThatRefuseAreNamedOnceAndTheOthersKeepTheirRamp) {
+    FourOutputsThreeAttached();
+    fake::RefuseGammaRampsOn(kSecond);
+    fake::RefuseGammaRampsOn(kThird);
+    const core::AppState& s = core::State();
+    Apply(0.9, 0.4);
+    EXPECT_TRUE(s.rampRejected);
+    EXPECT_EQ(s.rampsAccepted, 1);
+    EXPECT_EQ(s.rampsRejected, 2);
+    EXPECT_EQ(fake::DisplayGammaRamp(kFirst), color::BuildGammaRamp({0.4 * color::WarmthToGains(0.9).r,
+                                                                     0.4 * color::WarmthToGains(0.9).g,
+                                                                     0.4 * color::WarmthToGains(0.9).b}));
+    EXPECT_EQ(fake::DisplayGammaRamp(kSecond), color::IdentityGammaRamp());
+    EXPECT_EQ(LoggedMessages(), std::vector<std::u16string>{u"Legacy ramp REJECTED (intensity=0.900 brightness=0.400) - "
+                                                            u"Windows range limit on \\\\.\\DISPLAY2, \\\\.\\DISPLAY3"});
+    // Still refused by one: rejected again, counted, not logged again.
+    fake::RefuseGammaRampsOn(kThird, false);
+    Apply(0.9, 0.4);
+    EXPECT_EQ(s.rampsRejected, 3);
+    EXPECT_EQ(s.rampsAccepted, 3);
+    EXPECT_EQ(LoggedMessages().size(), 1u);
+    // Every display takes it: accepted again, once.
+    fake::RefuseGammaRampsOn(kSecond, false);
+    Apply(0.9, 0.4);
+    EXPECT_FALSE(s.rampRejected);
+    EXPECT_EQ(LoggedMessages().back(), u"Legacy ramp accepted again (intensity=0.900 brightness=0.400)");
+}
+
+TEST_F(LegacyRampTest, TheMismatchStreakRunsOverAllDisplays) {
+    FourOutputsThreeAttached();
+    fake::DistortGammaReadBackOn(kSecond, 64, 5000);
+    const core::AppState& s = core::State();
+    Apply(0.5, 0.9);
+    Apply(0.5, 0.9);
+    EXPECT_EQ(s.rampMismatchStreak, 2);
+    EXPECT_FALSE(s.rampRejected);
+    EXPECT_EQ(s.rampsAccepted, 6);
+    // The third in a row mismatches on another display: the streak is the applications'.
+    fake::DistortGammaReadBackOn(kSecond, 64, -5000);
+    fake::DistortGammaReadBackOn(kThird, 16, 3000);
+    Apply(0.5, 0.9);
+    EXPECT_TRUE(s.rampRejected);
+    EXPECT_EQ(s.rampsAccepted, 8);
+    EXPECT_EQ(s.rampsRejected, 1);
+    EXPECT_EQ(LoggedMessages(),
+              std::vector<std::u16string>{u"Legacy ramp REJECTED (intensity=0.500 brightness=0.900) (read-back mismatch "
+                                          u"streak) - Windows range limit on \\\\.\\DISPLAY3"});
+    // Every read-back matching ends the streak.
+    fake::DistortGammaReadBackOn(kThird, 16, -3000);
+    Apply(0.5, 0.9);
+    EXPECT_EQ(s.rampMismatchStreak, 0);
+    EXPECT_FALSE(s.rampRejected);
+}
+
+TEST_F(LegacyRampTest, ADisplayWithoutAContextCountsAsAcceptedAndTheOthersStillGetTheirs) {
+    FourOutputsThreeAttached();
+    fake::FailDisplayDc(kSecond);
+    Apply(1.0, 0.5);
+    EXPECT_EQ(DisplaysSet(), (std::vector<std::u16string>{kFirst, kThird}));
+    EXPECT_EQ(core::State().rampsAccepted, 3);
+    EXPECT_FALSE(core::State().rampRejected);
+}
+
+TEST_F(LegacyRampTest, ASystemThatListsNoDisplayStillGetsTheRampOnItsScreen) {
+    fake::SetDisplayDevices({{kFirst, u"Adapter", 0}});  // listed, but none on the desktop
+    Apply(1.0, 0.5);
+    ASSERT_EQ(fake::GammaRampSets().size(), 1u);
+    EXPECT_EQ(fake::ScreenGammaRamp(), color::BuildGammaRamp({0.5, 0.0, 0.0}));
+    fake::RefuseGammaRamps();
+    Apply(1.0, 0.6);
+    EXPECT_EQ(LoggedMessages().back(),
+              u"Legacy ramp REJECTED (intensity=1.000 brightness=0.600) - Windows range limit on screen");
+}
+
+TEST_F(LegacyRampTest, TheIdentityGoesBackWhereThisRunChangedARampAndOnlyThereOutsideLegacyMode) {
+    FourOutputsThreeAttached();
+    core::AppState& s = core::State();
+    s.useLegacyGamma = false;
+    EXPECT_FALSE(color::IdentityRampOwed()) << "nothing set yet, not in legacy mode";
+    s.useLegacyGamma = true;
+    EXPECT_TRUE(color::IdentityRampOwed()) << "legacy mode owns the ramps";
+    fake::RefuseGammaRampsOn(kThird);
+    Apply(0.5, 0.5);
+    EXPECT_EQ(s.rampDisplaysChanged, (std::vector<std::u16string>{kFirst, kSecond}));
+    // Out of legacy mode, another program calibrates the third display; ours are still set.
+    s.useLegacyGamma = false;
+    os::GammaRamp calibration = color::IdentityGammaRamp();
+    calibration[40] = 777;
+    fake::RefuseGammaRampsOn(kThird, false);
+    fake::SetDisplayGammaRamp(kThird, calibration);
+    EXPECT_TRUE(color::IdentityRampOwed());
+    fake::RefuseGammaRampsOn(kSecond);  // this one does not take the identity yet
+    fake::ForgetGammaRampSets();
+    color::RestoreIdentityRamp();
+    EXPECT_EQ(DisplaysSet(), (std::vector<std::u16string>{kFirst, kSecond}));
+    EXPECT_EQ(fake::DisplayGammaRamp(kFirst), color::IdentityGammaRamp());
+    EXPECT_EQ(fake::DisplayGammaRamp(kThird), calibration) << "never ours";
+    EXPECT_EQ(s.rampDisplaysChanged, std::vector<std::u16string>{kSecond}) << "still ours until it takes the identity";
+    fake::RefuseGammaRampsOn(kSecond, false);
+    color::RestoreIdentityRamp();
+    EXPECT_TRUE(s.rampDisplaysChanged.empty());
+    EXPECT_FALSE(color::IdentityRampOwed());
+    EXPECT_EQ(fake::DisplayGammaRamp(kSecond), color::IdentityGammaRamp());
+    // In legacy mode every attached display is reset, whoever set its ramp.
+    s.useLegacyGamma = true;
+    color::RestoreIdentityRamp();
+    EXPECT_EQ(fake::DisplayGammaRamp(kThird), color::IdentityGammaRamp());
 }
 
 TEST_F(LegacyRampTest, ReadBackCompareLooksAtSixteenEntriesPerChannel) {

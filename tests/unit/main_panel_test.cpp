@@ -217,7 +217,8 @@ TEST_F(MainPanelTest, FlickerHintIsAmberBelowNinetyPercent) {
         ASSERT_NE(hint, nullptr);
         EXPECT_EQ(hint->color, k.color) << k.brightness;
         EXPECT_TRUE(painttest::operator==(hint->rect, {22, 385, 298, 405}));
-        EXPECT_EQ(hint->font, core::State().fontSmall);
+        // Wider than its box in fontSmall's 12 units.
+        ExpectShrunkToFit(hint, core::State().fontSmall);
         EXPECT_EQ(hint->mode, os::DT_CENTER | os::DT_SINGLELINE);
         EXPECT_EQ(FindText(u"PWM-SAFE MODE"), nullptr);
     }

@@ -154,6 +154,23 @@ protected:
         EXPECT_EQ(text->mode, format);
     }
 
+    // A line too wide for its box in the slot's font: drawn in the same face at
+    // a smaller size (never below 8 units) in which the machine measures it inside the box.
+    static void ExpectShrunkToFit(const fake::DrawCall* text, os::FontHandle slot) {
+        ASSERT_NE(text, nullptr);
+        const auto own = fake::LiveFont(slot);
+        ASSERT_TRUE(own.has_value());
+        ASSERT_TRUE(text->fontSpec.has_value());
+        EXPECT_NE(text->font, slot);
+        EXPECT_EQ(text->fontSpec->face, own->face);
+        EXPECT_EQ(text->fontSpec->weight, own->weight);
+        EXPECT_EQ(text->fontSpec->quality, own->quality);
+        EXPECT_EQ(text->fontSpec->pitchAndFamily, own->pitchAndFamily);
+        EXPECT_LT(text->fontSpec->height, own->height);
+        EXPECT_GE(text->fontSpec->height, 8);
+        EXPECT_LE(fake::MeasuredTextWidth(*text), text->rect.right - text->rect.left);
+    }
+
     os::WindowHandle window_;
 };
 

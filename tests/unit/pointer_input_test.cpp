@@ -25,10 +25,7 @@ using core::PanelElement;
 
 os::WindowHandle Main() { return core::State().mainWindow; }
 
-std::intptr_t Pointer(std::int32_t x, std::int32_t y) {
-    return static_cast<std::intptr_t>((static_cast<std::uint32_t>(y & 0xFFFF) << 16) |
-                                      static_cast<std::uint32_t>(x & 0xFFFF));
-}
+std::intptr_t Pointer(std::int32_t x, std::int32_t y) { return apptest::PackedWords(x, y); }
 
 void Send(std::uint32_t message, std::intptr_t lParam = 0) { app::WindowProc(Main(), message, 0, lParam); }
 void Press(std::int32_t x, std::int32_t y) { Send(os::WM_LBUTTONDOWN, Pointer(x, y)); }
@@ -125,6 +122,46 @@ TEST_F(PointerTest, HitTestOnTheSettingsPageSeesOnlyItsOwnElements) {
         {295, 515, PanelElement::CopyFeedbackButton}, {80, 120, PanelElement::None},
         {100, 400, PanelElement::None},            {100, 500, PanelElement::CopyFeedbackButton},
     });
+}
+
+// The thumb is drawn 28 units tall around its centre, so at either end of the
+// travel half of it lies outside the track's hit area; all of it grabs.
+TEST_F(PointerTest, EveryPixelOfTheDrawnThumbGrabsItAtTheEndsOfItsTravel) {
+    core::ResetState();
+    core::AppState& s = core::State();
+    s.filter.brightness = 1.0;  // thumb (214, 93, 266, 121)
+    s.filter.warmth = 0.0;      // thumb (54, 291, 106, 319)
+    ExpectHits({
+        {240, 93, PanelElement::BrightnessSlider},  {214, 100, PanelElement::BrightnessSlider},
+        {265, 106, PanelElement::BrightnessSlider}, {240, 92, PanelElement::None},
+        {213, 100, PanelElement::None},             {266, 100, PanelElement::None},
+        {80, 318, PanelElement::WarmthSlider},      {54, 310, PanelElement::WarmthSlider},
+        {80, 319, PanelElement::None},              {106, 310, PanelElement::None},
+        // The other ends of the two tracks: no thumb there, the track's area alone.
+        {80, 106, PanelElement::None},              {240, 305, PanelElement::None},
+    });
+    // Mid-travel the thumb lies inside the track's area: nothing more is hit.
+    s.filter.warmth = 0.5;
+    ExpectHits({{80, 106, PanelElement::None}, {80, 305, PanelElement::None}, {80, 200, PanelElement::WarmthSlider}});
+    // A value outside 0..1 puts the thumb at the end it is limited to.
+    s.filter.brightness = 7.0;
+    ExpectHits({{240, 93, PanelElement::BrightnessSlider}});
+}
+
+TEST_F(PointerTest, APressOnTheThumbsTopHalfAtFullBrightnessDragsWithoutAJump) {
+    ASSERT_EQ(Run([] {
+                  core::AppState& s = core::State();
+                  ASSERT_DOUBLE_EQ(s.filter.brightness, 1.0);
+                  Press(240, 95);
+                  EXPECT_EQ(s.dragElement, PanelElement::BrightnessSlider);
+                  EXPECT_EQ(fake::Capture(), Main());
+                  EXPECT_DOUBLE_EQ(s.filter.brightness, 1.0) << "the press moves nothing";
+                  Move(240, 95 + 99);
+                  EXPECT_DOUBLE_EQ(s.filter.brightness, 0.5);
+                  Release(240, 194);
+                  EXPECT_EQ(fake::TimerPeriod(core::TIMER_SAVE), 500u);
+              }),
+              0);
 }
 
 TEST_F(PointerTest, AtOneAndAHalfTimesTheDpiDevicePointsAreTestedInUnits) {

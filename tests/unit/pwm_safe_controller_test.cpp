@@ -8,6 +8,7 @@
 #include "brightness/pwm_safe_controller.h"
 #include "brightness/snapshot_store.h"
 #include "core/app_state.h"
+#include "core/format.h"
 #include "core/messages.h"
 #include "core/requests.h"
 #include "fake_os/fake_diagnostics.h"
@@ -709,6 +710,29 @@ TEST_F(PwmSafeTest, ADamagedSnapshotSectionKeepsOnlyWhatIsSafeToRestore) {
         brightness::LoadSnapshots();
         EXPECT_EQ(C().snapshots, c.kept) << c.section;
     }
+    core::ResetState();
+}
+
+// Loading accepts at most 64 entries; a 65th would make the whole section look
+// damaged. It takes the last slot instead, where a load still finds it.
+TEST_F(PwmSafeTest, ASixtyFifthSnapshotReplacesTheLastPersistedOneInsteadOfGrowingTheSection) {
+    fake::WriteFile(kSettingsPath, "[Settings]\r\nPWMSafeMode=1\r\n");
+    core::State().settingsPath = kSettingsPath;
+    for (std::uint32_t i = 0; i < 64; ++i) brightness::AppendSnapshot(core::Format(u"D%u", i), i);
+    ASSERT_EQ(Setting(brightness::kSnapshotSection, u"Count"), u"64");
+    brightness::AppendSnapshot(u"D64", 77);
+    EXPECT_EQ(Setting(brightness::kSnapshotSection, u"Count"), u"64");
+    EXPECT_EQ(Setting(brightness::kSnapshotSection, u"Name63"), u"D64");
+    EXPECT_EQ(Setting(brightness::kSnapshotSection, u"Percent63"), u"77");
+    EXPECT_EQ(Setting(brightness::kSnapshotSection, u"Name64"), u"<none>");
+    EXPECT_EQ(Setting(brightness::kSnapshotSection, u"Name62"), u"D62") << "the others stay as written";
+    const std::string before = fake::ReadFile(kSettingsPath);
+    brightness::LoadSnapshots();
+    EXPECT_EQ(C().snapshots.size(), 64u);
+    EXPECT_EQ(C().snapshots.count(u"D64"), 1u);
+    EXPECT_EQ(C().snapshots.at(u"D64"), 77u);
+    EXPECT_EQ(C().snapshots.count(u"D63"), 0u);
+    EXPECT_EQ(fake::ReadFile(kSettingsPath), before) << "a section loading accepts is not rewritten";
     core::ResetState();
 }
 

@@ -125,7 +125,8 @@ TEST_F(SettingsPanelTest, CopiedLookLastsUntilTheExactEndOfItsTime) {
         const fake::DrawCall& hint = Find(DrawKind::Text, {36, 490, 284, 510});
         EXPECT_EQ(hint.text, u"PASTE INTO AN EMAIL TO SUPPORT@DUSKVEIL.APP");
         EXPECT_EQ(hint.color, os::Rgb(110, 200, 130));
-        EXPECT_EQ(hint.font, core::State().fontSmall);
+        // Wider than its box in fontSmall's 12 units: the address at its end must not be cut off.
+        ExpectShrunkToFit(&hint, core::State().fontSmall);
         EXPECT_EQ(hint.mode, kLeftMiddle);
         EXPECT_EQ(FindText(u"COPY FEEDBACK FOR SUPPORT"), nullptr);
     }

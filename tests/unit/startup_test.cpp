@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
+#include <optional>
 
 #include "app_test_support.h"
 #include "color/gamma_range.h"
@@ -30,7 +32,7 @@ TEST_F(StartupTest, NormalRunStartsHiddenInTheTrayAndQuitsCleanly) {
         EXPECT_EQ(w->style, os::WS_POPUP | os::WS_CLIPCHILDREN);
         EXPECT_EQ(w->width, 320);
         EXPECT_EQ(w->height, 540);
-        EXPECT_TRUE(fake::MutexOwned(u"Global\\Duskveil2SingleInstance"));
+        EXPECT_TRUE(fake::MutexOwned(u"Local\\Duskveil2SingleInstance"));
         const auto icon = fake::TrayIcon();
         ASSERT_TRUE(icon.has_value());
         EXPECT_EQ(icon->tip, u"Duskveil");
@@ -74,7 +76,7 @@ TEST_F(StartupTest, NormalRunStartsHiddenInTheTrayAndQuitsCleanly) {
 
     ASSERT_EQ(fake::MutexCalls().size(), 1u);
     EXPECT_TRUE(fake::MutexCalls()[0].initialOwner);
-    EXPECT_FALSE(fake::MutexExists(u"Global\\Duskveil2SingleInstance"));
+    EXPECT_FALSE(fake::MutexExists(u"Local\\Duskveil2SingleInstance"));
     EXPECT_EQ(fake::TrayIconCount(), 0u);
     EXPECT_NE(fake::RegisteredMessage(u"TaskbarCreated"), 0u);
     ExpectNothingLeaked();
@@ -143,6 +145,25 @@ TEST_F(StartupTest, OneShotOptionAnywhereRunsOnlyTheFix) {
     ExpectNothingLeaked();
 }
 
+TEST_F(StartupTest, LibrarySearchIsNarrowedToTheSystemFolderBeforeAnythingElse) {
+    const auto expectFirstCall = [] {
+        ASSERT_EQ(fake::DllDirectoryCalls().size(), 1u);
+        EXPECT_EQ(fake::DllDirectoryCalls()[0].flags, os::LOAD_LIBRARY_SEARCH_SYSTEM32);
+        EXPECT_EQ(fake::DllDirectoryCalls()[0].loadsBefore, 0u);
+        EXPECT_EQ(fake::DllDirectoryCalls()[0].registryOpensBefore, 0u);
+    };
+    ASSERT_EQ(Run(), 0);
+    expectFirstCall();
+
+    // The elevated one-shot run, which writes to HKLM as the administrator.
+    fake::Reset();
+    core::ResetState();
+    fake::SetElevated(true);
+    ASSERT_EQ(app::RunDuskveil(fake::InstanceHandle(), u"--expand-gamma-range"), 0);
+    expectFirstCall();
+    ExpectNothingLeaked();
+}
+
 TEST_F(StartupTest, OneShotOptionIsCaseSensitive) {
     ASSERT_EQ(Run({}, u"--EXPAND-GAMMA-RANGE"), 0);
     EXPECT_EQ(fake::CreateWindowCalls().size(), 1u);
@@ -153,16 +174,18 @@ struct SecondInstanceCase {
     const char* name;
     bool windowPresent;
     std::uint32_t pid;
-    std::uint32_t expectedAllow;
+    std::optional<std::uint32_t> session;  // of the window's process; nullopt: the query fails
+    bool signalled;
 };
 
 class SecondInstanceTest : public AppTest, public ::testing::WithParamInterface<SecondInstanceCase> {};
 
-TEST_P(SecondInstanceTest, SignalsTheRunningCopyAndExitsZero) {
+TEST_P(SecondInstanceTest, SignalsTheRunningCopyOfThisSessionAndExitsZero) {
     const SecondInstanceCase c = GetParam();
-    fake::HoldMutex(u"Global\\Duskveil2SingleInstance");
+    fake::HoldMutex(u"Local\\Duskveil2SingleInstance");
     os::WindowHandle running;
     if (c.windowPresent) running = fake::AddForeignWindow(u"Duskveil2Class", u"Duskveil", c.pid);
+    if (c.pid != 0) fake::SetProcessSession(c.pid, c.session);
 
     EXPECT_EQ(app::RunDuskveil(fake::InstanceHandle(), u""), 0);
 
@@ -170,25 +193,52 @@ TEST_P(SecondInstanceTest, SignalsTheRunningCopyAndExitsZero) {
     EXPECT_TRUE(fake::TrayCalls().empty());
     EXPECT_FALSE(fake::FileExists(apptest::kLogPath));
     EXPECT_EQ(fake::CoUninitializeCount(), 1);
-    if (c.windowPresent) {
+    if (c.signalled) {
         ASSERT_EQ(fake::ForeignPosts().size(), 1u);
         EXPECT_EQ(fake::ForeignPosts()[0].window, running);
         EXPECT_EQ(fake::ForeignPosts()[0].message, 0x8069u);
         EXPECT_EQ(fake::ForeignPosts()[0].wParam, 0u);
         EXPECT_EQ(fake::ForeignPosts()[0].lParam, 0);
         ASSERT_EQ(fake::AllowForegroundRequests().size(), 1u);
-        EXPECT_EQ(fake::AllowForegroundRequests()[0], c.expectedAllow);
+        EXPECT_EQ(fake::AllowForegroundRequests()[0], c.pid);
     } else {
         EXPECT_TRUE(fake::ForeignPosts().empty());
+        EXPECT_TRUE(fake::AllowForegroundRequests().empty());
     }
     ExpectNothingLeaked();
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, SecondInstanceTest,
-                         ::testing::Values(SecondInstanceCase{"WindowFound", true, 77, 77},
-                                           SecondInstanceCase{"UnknownProcess", true, 0, os::ASFW_ANY},
-                                           SecondInstanceCase{"NotYetCreated", false, 0, 0}),
-                         [](const auto& p) { return std::string(p.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SecondInstanceTest,
+    ::testing::Values(SecondInstanceCase{"WindowFound", true, 77, fake::kDefaultSessionId, true},
+                      SecondInstanceCase{"WindowOfAnotherSession", true, 77, fake::kDefaultSessionId + 1, false},
+                      SecondInstanceCase{"SessionUnknown", true, 77, std::nullopt, false},
+                      SecondInstanceCase{"UnknownProcess", true, 0, std::nullopt, false},
+                      SecondInstanceCase{"NotYetCreated", false, 0, std::nullopt, false}),
+    [](const auto& p) { return std::string(p.param.name); });
+
+TEST_F(StartupTest, AMachineWideMutexOfTheSameNameDoesNotStopAStart) {
+    // Another user's copy of an older build, or any program that took the name.
+    fake::HoldMutex(u"Global\\Duskveil2SingleInstance");
+    bool running = false;
+    ASSERT_EQ(Run([&] {
+                  running = fake::TrayIcon().has_value();
+                  EXPECT_TRUE(fake::MutexOwned(u"Local\\Duskveil2SingleInstance"));
+              }),
+              0);
+    EXPECT_TRUE(running);
+    EXPECT_EQ(fake::MutexCalls().at(0).name, u"Local\\Duskveil2SingleInstance");
+    ExpectNothingLeaked();
+}
+
+TEST_F(StartupTest, OurOwnSessionUnknownSignalsNoWindow) {
+    fake::HoldMutex(u"Local\\Duskveil2SingleInstance");
+    fake::AddForeignWindow(u"Duskveil2Class", u"Duskveil", 77);
+    fake::SetProcessSession(fake::kOurProcessId, std::nullopt);
+    EXPECT_EQ(app::RunDuskveil(fake::InstanceHandle(), u""), 0);
+    EXPECT_TRUE(fake::ForeignPosts().empty());
+    ExpectNothingLeaked();
+}
 
 struct DpiAwarenessCase {
     const char* name;
@@ -224,6 +274,46 @@ INSTANTIATE_TEST_SUITE_P(
                       DpiAwarenessCase{"NoShcore", false, false, os::S_OK, true}),
     [](const auto& p) { return std::string(p.param.name); });
 
+TEST_F(StartupTest, RoundedCornersComeFromTheSystemFoldersDwmapiOrNotAtAll) {
+    const auto dwmLoads = [] {
+        std::size_t n = 0;
+        for (const auto& load : fake::LibraryLoadExCalls()) {
+            if (load.name != u"dwmapi.dll") continue;
+            EXPECT_EQ(load.flags, os::LOAD_LIBRARY_SEARCH_SYSTEM32);
+            ++n;
+        }
+        return n;
+    };
+    os::WindowHandle window;
+    ASSERT_EQ(Run([&] {
+                  window = core::State().mainWindow;
+                  EXPECT_FALSE(fake::IsLibraryLoaded(u"dwmapi.dll")) << "freed once the corners are set";
+              }),
+              0);
+    EXPECT_EQ(dwmLoads(), 1u);
+    ASSERT_EQ(fake::DwmCalls().size(), 1u);
+    EXPECT_EQ(fake::DwmCalls()[0].window, window);
+
+    // Without the library, with a library that is no PE file, or without the
+    // export, the window keeps square corners and start-up goes on.
+    const std::function<void()> breakDwm[] = {
+        [] { fake::RemoveLibrary(u"dwmapi.dll"); },
+        [] { fake::SetLibraryLoadError(u"dwmapi.dll", os::ERROR_BAD_EXE_FORMAT); },
+        [] { fake::RemoveExport(u"dwmapi.dll", "DwmSetWindowAttribute"); },
+    };
+    for (const auto& breakIt : breakDwm) {
+        fake::Reset();
+        core::ResetState();
+        breakIt();
+        bool trayAdded = false;
+        ASSERT_EQ(Run([&] { trayAdded = fake::TrayIcon().has_value(); }), 0);
+        EXPECT_TRUE(trayAdded);
+        EXPECT_TRUE(fake::DwmCalls().empty());
+        EXPECT_EQ(fake::LibraryLoadCount(u"dwmapi.dll"), 0);
+        ExpectNothingLeaked();
+    }
+}
+
 TEST_F(StartupTest, ClassRegistrationFailureEndsWithCodeOne) {
     fake::FailRegisterClass();
     EXPECT_EQ(app::RunDuskveil(fake::InstanceHandle(), u""), 1);
@@ -242,7 +332,7 @@ TEST_F(StartupTest, WindowCreationFailureEndsWithCodeOne) {
     EXPECT_EQ(fake::MessageBoxes()[0].text, u"Failed to create window");
     EXPECT_EQ(fake::MessageBoxes()[0].flags, os::MB_ICONERROR);
     EXPECT_TRUE(fake::TrayCalls().empty());
-    EXPECT_FALSE(fake::MutexExists(u"Global\\Duskveil2SingleInstance"));
+    EXPECT_FALSE(fake::MutexExists(u"Local\\Duskveil2SingleInstance"));
     ExpectNothingLeaked();
 }
 

@@ -470,6 +470,20 @@ TEST_F(SupportBundleTest, SystemLinesFallBackWhenWindowsRefuses) {
     EXPECT_EQ(LineStarting(Report(), u"DWM composition:"), u"DWM composition: disabled");
 }
 
+TEST_F(SupportBundleTest, CompositionIsAskedOfTheSystemFoldersDwmapiAndDisabledWithoutIt) {
+    fake::SetDwmComposition(os::S_OK, true);
+    EXPECT_EQ(LineStarting(Report(), u"DWM composition:"), u"DWM composition: enabled");
+    ASSERT_FALSE(fake::LibraryLoadExCalls().empty());
+    EXPECT_EQ(fake::LibraryLoadExCalls().back().name, u"dwmapi.dll");
+    EXPECT_EQ(fake::LibraryLoadExCalls().back().flags, os::LOAD_LIBRARY_SEARCH_SYSTEM32);
+    EXPECT_FALSE(fake::IsLibraryLoaded(u"dwmapi.dll"));
+
+    fake::RemoveExport(u"dwmapi.dll", "DwmIsCompositionEnabled");
+    EXPECT_EQ(LineStarting(Report(), u"DWM composition:"), u"DWM composition: disabled");
+    fake::RemoveLibrary(u"dwmapi.dll");
+    EXPECT_EQ(LineStarting(Report(), u"DWM composition:"), u"DWM composition: disabled");
+}
+
 TEST_F(SupportBundleTest, ArchitectureNames) {
     const std::pair<std::uint16_t, std::u16string_view> cases[] = {
         {0, u"x86"}, {5, u"ARM"}, {9, u"x64"}, {12, u"ARM64"}, {6, u"unknown"}, {0xFFFF, u"unknown"}};

@@ -125,6 +125,28 @@ TEST_F(WindowProcTest, DpiChangeTakesTheVerticalDpiAndReloadsTheIcon) {
     ExpectNothingLeaked();
 }
 
+TEST_F(WindowProcTest, AFailedIconReloadAtANewDpiKeepsTheOldIconOnTheButton) {
+    ASSERT_EQ(Run([] {
+                  core::AppState& s = core::State();
+                  const os::IconHandle before = s.veilIcon;
+                  ASSERT_TRUE(before);
+                  fake::FailLoadImageIcon();
+                  Send(os::WM_DPICHANGED, (144u << 16) | 144u, 0);
+                  EXPECT_EQ(s.dpi, 144u);
+                  EXPECT_EQ(s.veilIcon, before) << "the old glyph stays until a new one loads";
+                  EXPECT_EQ(fake::OpenHandles(fake::HandleKind::Icon), 1u);
+                  // The next change that loads replaces it, and the old one goes then.
+                  fake::FailLoadImageIcon(false);
+                  Send(os::WM_DPICHANGED, (120u << 16) | 120u, 0);
+                  EXPECT_TRUE(s.veilIcon);
+                  EXPECT_NE(s.veilIcon, before);
+                  EXPECT_EQ(fake::OpenHandles(fake::HandleKind::Icon), 1u);
+                  EXPECT_EQ(fake::IconLoads().back().cx, 28);
+              }),
+              0);
+    ExpectNothingLeaked();
+}
+
 TEST_F(WindowProcTest, NoticesAreOwnedMessageBoxesWithTheirTexts) {
     ASSERT_EQ(Run([] {
                   Send(core::WM_APP_LEGACY_FALLBACK_NOTICE);
@@ -218,6 +240,8 @@ TEST_F(DeferredSaveTest, EndOfSessionWritesThePendingSaveAndKeepsTheWindow) {
 
 class ExitOrderTest : public displaytest::DisplayTest {
 protected:
+    using Changes = std::vector<std::pair<std::string, std::uint64_t>>;
+
     // The filter on the screen and the cursors, the monitor locked, and from now
     // on every write to it takes 100 ms.
     static void FilteredAndLocked(os::MonitorHandle monitor) {
@@ -229,30 +253,47 @@ protected:
         displaytest::Physical(monitor).setLatencyMs = 100;
     }
     // What reached the screen and the displays since `mark`, with the ms since `start`.
-    static std::vector<std::pair<std::string, std::uint64_t>> ChangesSince(std::size_t mark, std::uint64_t start) {
-        std::vector<std::pair<std::string, std::uint64_t>> changes;
+    static Changes ChangesSince(std::size_t mark, std::uint64_t start) {
+        Changes changes;
         const auto& journal = fake::ScreenJournal();
         for (std::size_t i = mark; i < journal.size(); ++i) changes.emplace_back(journal[i].what, journal[i].tick - start);
         return changes;
     }
-    using Changes = std::vector<std::pair<std::string, std::uint64_t>>;
+    // The cursors, then the backend's identity (a ramp on each display in legacy
+    // mode, the colour effect otherwise), all at once; the brightness last, when
+    // the device has answered.
+    static void ExpectFastestFirst(const Changes& changes, bool legacy) {
+        ASSERT_GE(changes.size(), 3u);
+        EXPECT_EQ(changes.front(), (std::pair<std::string, std::uint64_t>{"ReloadSystemCursors", 0}));
+        for (std::size_t i = 1; i + 1 < changes.size(); ++i) {
+            EXPECT_EQ(changes[i].second, 0u) << changes[i].first;
+            EXPECT_EQ(changes[i].first.rfind(legacy ? "SetDeviceGammaRamp " : "MagSetFullscreenColorEffect", 0), 0u)
+                << changes[i].first;
+        }
+        EXPECT_EQ(changes.back(), (std::pair<std::string, std::uint64_t>{"SetMonitorBrightness 40", 100}));
+    }
 };
 
-TEST_F(ExitOrderTest, AtQuitTheCursorsTheRampAndTheColourEffectGoBackBeforeTheBrightness) {
-    displaytest::StartWithModeOn();
-    const os::MonitorHandle monitor = displaytest::AddMonitor(40);
-    std::size_t mark = 0;
-    std::uint64_t start = 0;
-    ASSERT_EQ(Run([&] {
-                  FilteredAndLocked(monitor);
-                  mark = fake::ScreenJournal().size();
-                  start = os::GetTickCount64();
-              }),
-              0);
-    EXPECT_EQ(ChangesSince(mark, start), (Changes{{"ReloadSystemCursors", 0},
-                                                  {"SetDeviceGammaRamp", 0},
-                                                  {"MagSetFullscreenColorEffect", 0},
-                                                  {"SetMonitorBrightness 40", 100}}));
+TEST_F(ExitOrderTest, AtQuitTheCursorsTheRampOrTheColourEffectGoBackBeforeTheBrightness) {
+    for (const bool legacy : {false, true}) {
+        SCOPED_TRACE(legacy ? "legacy mode" : "colour effect");
+        core::ResetState();
+        fake::Reset();
+        fake::ClearMonitors();
+        fake::WriteFile(apptest::kSettingsPath,
+                        legacy ? "[Settings]\r\nPWMSafeMode=1\r\nUseLegacyGamma=1\r\n" : "[Settings]\r\nPWMSafeMode=1\r\n");
+        const os::MonitorHandle monitor = displaytest::AddMonitor(40);
+        std::size_t mark = 0;
+        std::uint64_t start = 0;
+        ASSERT_EQ(Run([&] {
+                      FilteredAndLocked(monitor);
+                      mark = fake::ScreenJournal().size();
+                      start = os::GetTickCount64();
+                  }),
+                  0);
+        ExpectFastestFirst(ChangesSince(mark, start), legacy);
+        ExpectNothingLeaked();
+    }
 }
 
 TEST_F(ExitOrderTest, AtLogOffTooAndAfterItADisplayChangeOrAResumeReArmsNothing) {
@@ -263,10 +304,7 @@ TEST_F(ExitOrderTest, AtLogOffTooAndAfterItADisplayChangeOrAResumeReArmsNothing)
                   std::size_t mark = fake::ScreenJournal().size();
                   const std::uint64_t start = os::GetTickCount64();
                   fake::SendFromAnotherProcess(core::State().mainWindow, os::WM_ENDSESSION, 1);
-                  EXPECT_EQ(ChangesSince(mark, start), (Changes{{"ReloadSystemCursors", 0},
-                                                                {"SetDeviceGammaRamp", 0},
-                                                                {"MagSetFullscreenColorEffect", 0},
-                                                                {"SetMonitorBrightness 40", 100}}));
+                  ExpectFastestFirst(ChangesSince(mark, start), false);
                   // The session goes on for a while: nothing re-tints or re-locks.
                   mark = fake::ScreenJournal().size();
                   Send(os::WM_DISPLAYCHANGE);

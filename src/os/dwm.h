@@ -1,0 +1,16 @@
+#pragma once
+// The Desktop Window Manager's entry points, reached through addresses the core
+// looked up in dwmapi.dll, which it loads at run time from the system folder.
+#include <cstdint>
+
+#include "os/types.h"
+
+namespace os {
+
+// dwmapi!DwmSetWindowAttribute with a DWORD-sized value; its HRESULT.
+std::int32_t CallDwmSetWindowAttribute(ProcHandle proc, WindowHandle window, std::uint32_t attribute,
+                                       std::uint32_t value);
+// dwmapi!DwmIsCompositionEnabled; its HRESULT, `enabled` set only on success.
+std::int32_t CallDwmIsCompositionEnabled(ProcHandle proc, bool& enabled);
+
+}  // namespace os

@@ -1,0 +1,86 @@
+#include "ui/wheel_and_keys.h"
+
+#include "core/app_state.h"
+#include "core/requests.h"
+#include "os/win_constants.h"
+#include "os/window.h"
+#include "os/window_placement.h"
+#include "ui/dpi_scale.h"
+#include "ui/pointer_input.h"
+
+namespace ui {
+
+namespace {
+
+using core::PanelElement;
+
+bool IsSlider(PanelElement e) { return e == PanelElement::WarmthSlider || e == PanelElement::BrightnessSlider; }
+
+// The slider under a point in screen pixels, None elsewhere. The popup has no
+// frame, so its window's corner is its client area's.
+PanelElement SliderAt(std::int32_t screenX, std::int32_t screenY) {
+    os::Rect window;
+    if (!os::GetWindowRect(core::State().mainWindow, window)) return PanelElement::None;
+    const PanelElement e = HitTest(ScaleToLogical(screenX - window.left), ScaleToLogical(screenY - window.top));
+    return IsSlider(e) ? e : PanelElement::None;
+}
+
+// The slider the keys move: the one under the pointer, else the one used last,
+// else the first of the two.
+PanelElement KeyedSlider() {
+    os::Point pointer;
+    if (os::GetCursorPos(pointer)) {
+        if (const PanelElement under = SliderAt(pointer.x, pointer.y); under != PanelElement::None) return under;
+    }
+    const PanelElement last = core::State().lastSlider;
+    return IsSlider(last) ? last : PanelElement::WarmthSlider;
+}
+
+// A step the way a drag makes one, then the save a drag's release starts.
+void StepSlider(PanelElement slider, double by) {
+    core::State().lastSlider = slider;
+    MoveSliderTo(slider, SliderValue(slider) + by);
+    core::RequestDeferredSave();
+}
+
+bool OnMainPageWithoutDrag() {
+    const core::AppState& s = core::State();
+    return s.panelPage == core::PanelPage::MainPage && s.dragElement == PanelElement::None;
+}
+
+}  // namespace
+
+bool HandleMouseWheel(std::uintptr_t wParam, std::intptr_t lParam) {
+    if (!OnMainPageWithoutDrag()) return false;
+    const PanelElement slider = SliderAt(static_cast<std::int16_t>(lParam & 0xFFFF),
+                                         static_cast<std::int16_t>((lParam >> 16) & 0xFFFF));
+    if (slider == PanelElement::None) return false;
+    // High-resolution wheels send fractions of a notch; each moves its share.
+    const auto delta = static_cast<std::int16_t>((wParam >> 16) & 0xFFFF);
+    if (delta == 0) return true;
+    StepSlider(slider, kSliderStep * delta / os::WHEEL_DELTA);
+    return true;
+}
+
+bool HandleKeyDown(std::uintptr_t wParam, std::intptr_t lParam) {
+    // A held key repeats; a switch must not flicker with it.
+    const bool repeat = (static_cast<std::uintptr_t>(lParam) & (std::uintptr_t{1} << 30)) != 0;
+    if (wParam == os::VK_ESCAPE) {
+        if (!repeat) core::RequestHidePopup();
+        return true;
+    }
+    if (!OnMainPageWithoutDrag()) return false;
+    switch (wParam) {
+        case os::VK_SPACE:
+        case os::VK_RETURN:
+            if (!repeat) ToggleVeil();
+            return true;
+        case os::VK_UP: StepSlider(KeyedSlider(), kSliderStep); return true;
+        case os::VK_DOWN: StepSlider(KeyedSlider(), -kSliderStep); return true;
+        case os::VK_PRIOR: StepSlider(KeyedSlider(), kSliderPage); return true;
+        case os::VK_NEXT: StepSlider(KeyedSlider(), -kSliderPage); return true;
+        default: return false;
+    }
+}
+
+}  // namespace ui

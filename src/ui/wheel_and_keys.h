@@ -1,0 +1,21 @@
+#pragma once
+// The wheel and the keys on the popup, as on Windows' own flyouts: the wheel
+// over a slider moves it, Esc hides the popup, Space or Enter switches VEIL,
+// Up/Down and PageUp/PageDown move a slider. No focus rectangle is drawn and
+// nothing else on the panel changes.
+#include <cstdint>
+
+namespace ui {
+
+// A slider step per wheel notch (WHEEL_DELTA) or per Up/Down, and per PageUp/PageDown.
+inline constexpr double kSliderStep = 0.01;
+inline constexpr double kSliderPage = 0.10;
+
+// WM_MOUSEWHEEL: wParam's high word the signed delta, lParam the pointer in
+// screen pixels. False when the wheel was not over a slider of the main page.
+bool HandleMouseWheel(std::uintptr_t wParam, std::intptr_t lParam);
+// WM_KEYDOWN: wParam the virtual key, lParam's bit 30 set for a key held down.
+// False for keys the popup does not take.
+bool HandleKeyDown(std::uintptr_t wParam, std::intptr_t lParam);
+
+}  // namespace ui

@@ -1,6 +1,8 @@
 // Core time of one PWM-safe controller event on the simulated machine (one
 // built-in panel, two DDC/CI monitors, no device latency), with the device
-// calls each event makes as counters.
+// calls each event makes as counters. There is no window and so no display-I/O
+// thread: each event's jobs run within the call, as they do when that thread
+// cannot start, and the time is the controller's and the jobs' together.
 #include <benchmark/benchmark.h>
 
 #include "brightness/pwm_safe_controller.h"

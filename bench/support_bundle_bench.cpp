@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <string>
 
+#include "brightness/display_facts.h"
 #include "core/app_state.h"
 #include "core/event_log.h"
 #include "diag/support_bundle.h"
@@ -26,8 +27,10 @@ void BM_BuildSupportBundle(benchmark::State& state) {
     core::OpenLogFile(std::u16string(utf8.begin(), utf8.end()));
 
     std::size_t chars = 0;
+    const brightness::Dxva2Library dxva2;
     for (auto _ : state) {
-        const std::u16string report = diag::BuildSupportBundle();
+        // The facts as the worker reads them for each copy.
+        const std::u16string report = diag::BuildSupportBundle(brightness::QueryDisplayFacts(&dxva2));
         chars = report.size();
         benchmark::DoNotOptimize(report.data());
     }

@@ -60,8 +60,9 @@ void LogStartBanner() {
 }
 
 void InitCom() {
-    // Both results are ignored: the brightness calls through WMI need this apartment
-    // and this process-wide security, and without them they simply find nothing.
+    // Both results are ignored. The security is process-wide: the display-I/O
+    // worker's WMI calls, made in that thread's own apartment, rely on it, and
+    // without it they simply find nothing.
     os::CoInitializeEx(os::COINIT_APARTMENTTHREADED | os::COINIT_DISABLE_OLE1DDE);
     os::CoInitializeSecurity(-1, os::RPC_C_AUTHN_LEVEL_DEFAULT, os::RPC_C_IMP_LEVEL_IMPERSONATE, os::EOAC_NONE);
 }

@@ -1,14 +1,19 @@
 #include "app/window_proc.h"
 
+#include <algorithm>
+#include <optional>
+
 #include "app/popup.h"
 #include "app/startup.h"
 #include "app/tray_icon.h"
+#include "brightness/display_worker.h"
 #include "brightness/pwm_safe_controller.h"
 #include "color/cursor_tint.h"
 #include "color/gamma_range.h"
 #include "color/legacy_ramp.h"
 #include "color/magnification_backend.h"
 #include "core/app_state.h"
+#include "core/event_log.h"
 #include "core/format.h"
 #include "core/messages.h"
 #include "core/product.h"
@@ -36,6 +41,9 @@ void OnCreate(os::WindowHandle window) {
     // CreateWindowEx has not returned yet; everything below already needs the handle.
     s.mainWindow = window;
     s.panelPage = core::PanelPage::MainPage;
+    if (const brightness::WorkerStart worker = brightness::StartDisplayWorker(window); !worker.started)
+        core::LogEvent(u"Display I/O thread could not start (error %d) - display calls run on the window's thread",
+                       worker.error);
     brightness::HandleControllerStart();
     RepaintStep();
 }
@@ -43,14 +51,17 @@ void OnCreate(os::WindowHandle window) {
 void OnDestroy(os::WindowHandle window) {
     for (std::uintptr_t id : {core::TIMER_PWM_POLL, core::TIMER_PWM_VERIFY, core::TIMER_FOCUS_WATCH})
         os::KillTimer(window, id);
-    brightness::RestoreSnapshots();
     FlushPendingSave();
-    // The displays' brightness went back first; then the cursors, the gamma
-    // ramp (in legacy mode, or where this run set one) and the colour effect,
-    // in this order.
+    // Fastest first: the cursors, the gamma ramp (in legacy mode, or where
+    // this run set one) and the colour effect go back at once, and only then
+    // the displays' brightness, which waits for the devices, at most
+    // kQuitRestoreBoundMs.
     color::ReleaseCursorTint();
     if (color::IdentityRampOwed()) color::RestoreIdentityRamp();
     color::ShutdownMagnification();
+    const std::uint64_t deadline = os::GetTickCount64() + core::kQuitRestoreBoundMs;
+    brightness::RestoreSnapshotsBeforeExit(deadline);
+    brightness::StopDisplayWorker(deadline);
     DeleteTrayIcon();
     DeleteDrawingResources();
     ReleaseSingleInstanceMutex();
@@ -59,11 +70,12 @@ void OnDestroy(os::WindowHandle window) {
 
 void OnEndSession(os::WindowHandle window, std::uintptr_t ending) {
     if (ending == 0) return;
-    brightness::RestoreSnapshots();
+    core::AppState& s = core::State();
     // The session may still run for a while; with the poll alive the displays
-    // would be back at 100 % within two seconds, and a display settle still
-    // pending (a display change or a resume just before) would re-assert the
-    // lock and the tint. The saved setting keeps the mode on.
+    // would be back at 100 % within two seconds, and a display change or a
+    // resume (one pending now, or one still to come) would re-assert the lock
+    // and the tint. The saved setting keeps the mode on.
+    s.sessionEnded = true;
     os::KillTimer(window, core::TIMER_PWM_POLL);
     os::KillTimer(window, core::TIMER_PWM_VERIFY);
     os::KillTimer(window, core::TIMER_DISPLAY_SETTLE);
@@ -72,10 +84,47 @@ void OnEndSession(os::WindowHandle window, std::uintptr_t ending) {
     // Log-off and shut-down never destroy the window, so this is the last chance
     // for the change the user made in the last half second.
     FlushPendingSave();
-    // The displays' brightness went back first; then the cursors and the gamma
-    // ramp (in legacy mode, or where this run set one), in this order.
+    // Fastest first: the cursors, the gamma ramp (in legacy mode, or where
+    // this run set one) and the colour effect, then the displays' brightness,
+    // within the time Windows gives a session's programs.
     color::ReleaseCursorTint();
     if (color::IdentityRampOwed()) color::RestoreIdentityRamp();
+    color::RemoveColorEffect();
+    brightness::RestoreSnapshotsBeforeExit(os::GetTickCount64() + core::kLogOffRestoreBoundMs);
+}
+
+void OnDisplayJobDone(std::uintptr_t id) {
+    core::AppState& s = core::State();
+    std::optional<brightness::DisplayJobResult> result = brightness::TakeDisplayJobResult(id);
+    if (!result) return;
+    brightness::NoteDisplayIo(*result);
+    const auto copy = std::find(s.supportCopyJobs.begin(), s.supportCopyJobs.end(), result->id);
+    if (copy != s.supportCopyJobs.end()) {
+        s.supportCopyJobs.erase(copy);
+        diag::CopySupportBundle(s.mainWindow, result->facts);
+        return;
+    }
+    brightness::HandleDisplayJobDone(std::move(*result));
+}
+
+// The COPY button: the report is built once the worker has read the displays'
+// facts. A worker stuck on a device would keep the user waiting for ever, so
+// then the report goes without the DDC/CI facts.
+void StartSupportCopy() {
+    core::AppState& s = core::State();
+    if (brightness::DisplayIoStalled()) {
+        diag::CopySupportBundle(s.mainWindow, brightness::QueryDisplayFacts(nullptr));
+        return;
+    }
+    brightness::DisplayJob job;
+    job.kind = brightness::DisplayJobKind::ReadDisplayFacts;
+    brightness::SubmittedJob submitted = brightness::SubmitDisplayJob(std::move(job));
+    if (submitted.result) {
+        brightness::NoteDisplayIo(*submitted.result);
+        diag::CopySupportBundle(s.mainWindow, submitted.result->facts);
+        return;
+    }
+    s.supportCopyJobs.push_back(submitted.id);
 }
 
 void OnDisplaySettled(os::WindowHandle window) {
@@ -107,13 +156,13 @@ void OnTimer(os::WindowHandle window, std::uintptr_t id) {
         case core::TIMER_FOCUS_WATCH:
             HandleFocusWatchTimer();
             break;
+        // The controller's operations end in the repaint step once their
+        // device calls have come back.
         case core::TIMER_PWM_POLL:
             brightness::RefreshLockStatus(true);
-            RepaintStep();
             break;
         case core::TIMER_PWM_VERIFY:
             brightness::HandleVerifyTimer();
-            RepaintStep();
             break;
         case core::TIMER_FEEDBACK_EXPIRY:
             os::KillTimer(window, core::TIMER_FEEDBACK_EXPIRY);
@@ -244,6 +293,8 @@ std::intptr_t WindowProc(os::WindowHandle window, std::uint32_t message, std::ui
             core::State().popupHadFocus = true;
             return os::MA_ACTIVATE;
         case os::WM_DISPLAYCHANGE:
+            // Once the session ends nothing is re-applied or re-locked.
+            if (s.sessionEnded) return 0;
             os::KillTimer(window, core::TIMER_DISPLAY_SETTLE);
             os::SetTimer(window, core::TIMER_DISPLAY_SETTLE, core::kDisplaySettleMs);
             return 0;
@@ -251,7 +302,7 @@ std::intptr_t WindowProc(os::WindowHandle window, std::uint32_t message, std::ui
             OnTimer(window, wParam);
             return 0;
         case os::WM_POWERBROADCAST:
-            if (wParam == os::PBT_APMRESUMEAUTOMATIC || wParam == os::PBT_APMRESUMESUSPEND)
+            if (!s.sessionEnded && (wParam == os::PBT_APMRESUMEAUTOMATIC || wParam == os::PBT_APMRESUMESUSPEND))
                 os::SetTimer(window, core::TIMER_DISPLAY_SETTLE, core::kResumeSettleMs);
             return 1;
         case os::WM_MOUSEMOVE:
@@ -290,6 +341,9 @@ std::intptr_t WindowProc(os::WindowHandle window, std::uint32_t message, std::ui
         case core::WM_APP_COLOR_EFFECT_ERROR:
             ShowColorEffectError(wParam);
             return 0;
+        case core::WM_APP_DISPLAY_JOB_DONE:
+            OnDisplayJobDone(wParam);
+            return 0;
         default:
             return os::DefWindowProc(window, message, wParam, lParam);
     }
@@ -305,7 +359,7 @@ void RequestRepaint() { app::RepaintStep(); }
 
 void RequestDeferredSave() { app::ScheduleDeferredSave(); }
 
-void RequestSupportCopy() { diag::CopySupportBundle(State().mainWindow); }
+void RequestSupportCopy() { app::StartSupportCopy(); }
 
 void RequestHidePopup() { app::HidePopup(State().mainWindow); }
 

@@ -1,12 +1,14 @@
 #pragma once
 // One display whose hardware brightness can be read and set, and the two
-// operations the lock controller uses on them. Nothing is cached: every call
-// enumerates afresh and a display is found again by its name alone.
+// operations the display-I/O worker runs on them. Every call enumerates afresh
+// and a display is found again by its name alone; only what each monitor can
+// do is kept, in the DisplayIo the calls are given.
 #include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "brightness/display_io.h"
 #include "os/types.h"
 
 namespace brightness {
@@ -26,9 +28,9 @@ struct BrightnessTarget {
 
 // Built-in panels (WMI, in WMI's order), then DDC/CI monitors in display-monitor
 // order and physical index order. Empty when nothing can be controlled.
-std::vector<BrightnessTarget> EnumerateBrightnessTargets();
+std::vector<BrightnessTarget> EnumerateBrightnessTargets(DisplayIo& io);
 // True when the device took the value; whether it holds it is for a later read.
-bool SetTargetBrightness(const BrightnessTarget& target, std::uint32_t percent);
+bool SetTargetBrightness(DisplayIo& io, const BrightnessTarget& target, std::uint32_t percent);
 
 // ---- Built-in panels through WMI (ROOT\WMI) ----
 std::vector<BrightnessTarget> EnumerateWmiPanels();
@@ -46,7 +48,7 @@ struct DdcSetRequest {
     bool done = false;
 };
 // Display-monitor enumeration callbacks; both always continue the walk.
-bool CollectDdcTargets(os::MonitorHandle monitor, std::vector<BrightnessTarget>* list);
-bool SetDdcBrightnessByName(os::MonitorHandle monitor, DdcSetRequest* request);
+bool CollectDdcTargets(DisplayIo& io, os::MonitorHandle monitor, std::vector<BrightnessTarget>* list);
+bool SetDdcBrightnessByName(DisplayIo& io, os::MonitorHandle monitor, DdcSetRequest* request);
 
 }  // namespace brightness

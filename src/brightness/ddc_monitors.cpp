@@ -3,6 +3,7 @@
 #include "brightness/brightness_target.h"
 #include "brightness/physical_monitor_array.h"
 #include "core/format.h"
+#include "os/dxva2.h"
 #include "os/monitors.h"
 #include "os/win_constants.h"
 
@@ -21,15 +22,26 @@ struct Levels {
     std::uint32_t maximum = 0;
 };
 
-bool ReadLevels(os::PhysicalMonitorHandle monitor, Levels& levels) {
-    return os::GetMonitorBrightness(monitor, levels.minimum, levels.current, levels.maximum);
+// A failed read also forgets what the monitor said it can do: the next walk asks again.
+bool ReadLevels(DisplayIo& io, const std::u16string& name, os::PhysicalMonitorHandle monitor, Levels& levels) {
+    if (os::CallGetMonitorBrightness(io.dxva2.getMonitorBrightness, monitor, levels.minimum, levels.current,
+                                     levels.maximum))
+        return true;
+    io.capabilities.erase(name);
+    return false;
 }
 
-bool HasBrightness(os::PhysicalMonitorHandle monitor) {
+// What the monitor said before, or what it says now. A capability read that
+// fails is no answer and is not kept.
+bool HasBrightness(DisplayIo& io, const std::u16string& name, os::PhysicalMonitorHandle monitor) {
+    if (const auto known = io.capabilities.find(name); known != io.capabilities.end()) return known->second;
     std::uint32_t capabilities = 0;
     std::uint32_t temperatures = 0;
-    return os::GetMonitorCapabilities(monitor, capabilities, temperatures) &&
-           (capabilities & os::MC_CAPS_BRIGHTNESS) != 0;
+    if (!os::CallGetMonitorCapabilities(io.dxva2.getMonitorCapabilities, monitor, capabilities, temperatures))
+        return false;
+    const bool brightness = (capabilities & os::MC_CAPS_BRIGHTNESS) != 0;
+    io.capabilities[name] = brightness;
+    return brightness;
 }
 
 }  // namespace
@@ -53,18 +65,19 @@ std::u16string MakeDdcTargetName(std::u16string_view deviceName, std::uint32_t p
                         physicalIndex);
 }
 
-bool CollectDdcTargets(os::MonitorHandle monitor, std::vector<BrightnessTarget>* list) {
+bool CollectDdcTargets(DisplayIo& io, os::MonitorHandle monitor, std::vector<BrightnessTarget>* list) {
     if (list == nullptr) return true;
-    const PhysicalMonitorArray physical(monitor);
+    const PhysicalMonitorArray physical(io.dxva2, monitor);
     if (!physical) return true;
     const std::u16string device = DeviceNameOf(monitor);
     const auto monitors = physical.monitors();
     for (std::uint32_t i = 0; i < monitors.size(); ++i) {
+        std::u16string name = MakeDdcTargetName(device, i);
         Levels levels;
-        if (!HasBrightness(monitors[i].handle) || !ReadLevels(monitors[i].handle, levels)) continue;
+        if (!HasBrightness(io, name, monitors[i].handle) || !ReadLevels(io, name, monitors[i].handle, levels)) continue;
         BrightnessTarget t;
         t.kind = BrightnessTargetKind::DdcCi;
-        t.name = MakeDdcTargetName(device, i);
+        t.name = std::move(name);
         t.minLevel = levels.minimum;
         t.maxLevel = levels.maximum;
         t.percent = PercentFromLevel(levels.minimum, levels.current, levels.maximum);
@@ -73,9 +86,9 @@ bool CollectDdcTargets(os::MonitorHandle monitor, std::vector<BrightnessTarget>*
     return true;
 }
 
-bool SetDdcBrightnessByName(os::MonitorHandle monitor, DdcSetRequest* request) {
+bool SetDdcBrightnessByName(DisplayIo& io, os::MonitorHandle monitor, DdcSetRequest* request) {
     if (request == nullptr) return true;
-    const PhysicalMonitorArray physical(monitor);
+    const PhysicalMonitorArray physical(io.dxva2, monitor);
     if (!physical) return true;
     const std::u16string device = DeviceNameOf(monitor);
     const auto monitors = physical.monitors();
@@ -83,24 +96,25 @@ bool SetDdcBrightnessByName(os::MonitorHandle monitor, DdcSetRequest* request) {
         if (MakeDdcTargetName(device, i) != request->name) continue;
         // The range is read again from the device, never taken from the listing.
         Levels levels;
-        if (!ReadLevels(monitors[i].handle, levels)) continue;
-        request->done = os::SetMonitorBrightness(monitors[i].handle,
-                                                 LevelFromPercent(levels.minimum, levels.maximum, request->percent));
+        if (!ReadLevels(io, request->name, monitors[i].handle, levels)) continue;
+        request->done = os::CallSetMonitorBrightness(io.dxva2.setMonitorBrightness, monitors[i].handle,
+                                                     LevelFromPercent(levels.minimum, levels.maximum, request->percent));
     }
     return true;
 }
 
-std::vector<BrightnessTarget> EnumerateBrightnessTargets() {
+std::vector<BrightnessTarget> EnumerateBrightnessTargets(DisplayIo& io) {
     std::vector<BrightnessTarget> list = EnumerateWmiPanels();
-    os::EnumDisplayMonitors([&list](os::MonitorHandle monitor, const os::Rect&) { return CollectDdcTargets(monitor, &list); });
+    os::EnumDisplayMonitors(
+        [&](os::MonitorHandle monitor, const os::Rect&) { return CollectDdcTargets(io, monitor, &list); });
     return list;
 }
 
-bool SetTargetBrightness(const BrightnessTarget& target, std::uint32_t percent) {
+bool SetTargetBrightness(DisplayIo& io, const BrightnessTarget& target, std::uint32_t percent) {
     if (target.kind == BrightnessTargetKind::WmiPanel) return SetWmiPanelBrightness(target.name, percent);
     DdcSetRequest request{target.name, percent > 100 ? 100 : percent, false};
     os::EnumDisplayMonitors(
-        [&request](os::MonitorHandle monitor, const os::Rect&) { return SetDdcBrightnessByName(monitor, &request); });
+        [&](os::MonitorHandle monitor, const os::Rect&) { return SetDdcBrightnessByName(io, monitor, &request); });
     return request.done;
 }
 

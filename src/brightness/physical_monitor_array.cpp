@@ -4,19 +4,23 @@
 
 namespace brightness {
 
-PhysicalMonitorArray::PhysicalMonitorArray(os::MonitorHandle monitor) {
+PhysicalMonitorArray::PhysicalMonitorArray(const Dxva2Library& dxva2, os::MonitorHandle monitor) : dxva2_(dxva2) {
+    if (!dxva2_) return;
     std::uint32_t count = 0;
-    if (!os::GetNumberOfPhysicalMonitorsFromHMONITOR(monitor, count) || count == 0) return;
+    if (!os::CallGetNumberOfPhysicalMonitorsFromHMONITOR(dxva2_.getNumberOfPhysicalMonitors, monitor, count) ||
+        count == 0)
+        return;
     if (count > kMostPhysicalMonitors) return;
     std::unique_ptr<os::PhysicalMonitor[]> entries(new (std::nothrow) os::PhysicalMonitor[count]);
     if (!entries) return;
-    if (!os::GetPhysicalMonitorsFromHMONITOR(monitor, std::span(entries.get(), count))) return;
+    if (!os::CallGetPhysicalMonitorsFromHMONITOR(dxva2_.getPhysicalMonitors, monitor, std::span(entries.get(), count)))
+        return;
     entries_ = std::move(entries);
     count_ = count;
 }
 
 PhysicalMonitorArray::~PhysicalMonitorArray() {
-    if (entries_) os::DestroyPhysicalMonitors(monitors());
+    if (entries_) os::CallDestroyPhysicalMonitors(dxva2_.destroyPhysicalMonitors, monitors());
 }
 
 }  // namespace brightness

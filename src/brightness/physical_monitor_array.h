@@ -1,11 +1,12 @@
 #pragma once
 // The physical monitors behind one display monitor, obtained and destroyed
-// within one scope. Used by the DDC/CI targets and the display probes.
+// within one scope. Used by the DDC/CI targets and the display facts.
 #include <cstdint>
 #include <memory>
 #include <span>
 
-#include "os/monitors.h"
+#include "brightness/dxva2_library.h"
+#include "os/dxva2.h"
 
 namespace brightness {
 
@@ -16,7 +17,8 @@ public:
     // driver, treated like a list that cannot be had instead of being allocated.
     static constexpr std::uint32_t kMostPhysicalMonitors = 64;
 
-    explicit PhysicalMonitorArray(os::MonitorHandle monitor);
+    // Without the API there are no physical monitors.
+    PhysicalMonitorArray(const Dxva2Library& dxva2, os::MonitorHandle monitor);
     ~PhysicalMonitorArray();
     PhysicalMonitorArray(const PhysicalMonitorArray&) = delete;
     PhysicalMonitorArray& operator=(const PhysicalMonitorArray&) = delete;
@@ -26,6 +28,7 @@ public:
     std::span<const os::PhysicalMonitor> monitors() const { return {entries_.get(), count_}; }
 
 private:
+    const Dxva2Library& dxva2_;
     std::unique_ptr<os::PhysicalMonitor[]> entries_;
     std::uint32_t count_ = 0;
 };

@@ -4,12 +4,18 @@
 //
 // Driven by the window procedure only: window creation, the user's toggle,
 // timers 4 (poll) and 5 (verify), the display-settle timer, and shutdown. The
-// state lives in core::State().pwmSafe.
+// state lives in core::State().pwmSafe. Every device call runs on the
+// display-I/O worker: an event hands it a job, and the operation goes on when
+// the job's result comes back (HandleDisplayJobDone). One job of the
+// controller's is out at a time; a poll or a refresh that comes while one runs
+// is skipped, a verification, a display change or a user toggle waits for it
+// and then runs once.
 #include <cstdint>
 #include <span>
 #include <string_view>
 
 #include "brightness/brightness_target.h"
+#include "brightness/display_job.h"
 
 namespace brightness {
 
@@ -18,8 +24,10 @@ inline constexpr std::uint32_t kSlowedPollMs = 30000;
 inline constexpr std::uint32_t kVerifyMs = 750;
 inline constexpr std::int32_t kFailuresBeforeSlowing = 10;
 inline constexpr std::uint32_t kFullPercent = 99;  // a display reading 99 % counts as held
+// A job out this long when a poll comes due means a device that does not answer.
+inline constexpr std::uint32_t kStalledJobMs = 2 * kPollMs;
 
-// Window created (settings loaded, main window stored).
+// Window created (settings loaded, main window stored, worker started).
 void HandleControllerStart();
 // The PWM-safe row of the panel was clicked.
 void HandleUserToggle();
@@ -29,8 +37,18 @@ void RefreshLockStatus(bool reassert);
 void HandleVerifyTimer();
 // The display-change settle timer, after the colour pipeline's own re-apply.
 void HandleDisplaySettled();
-// Window destroyed, log-off or shut-down: every display back to what was recorded.
-void RestoreSnapshots();
+// A job of the controller's came back (ignored when it is not the one out).
+void HandleDisplayJobDone(DisplayJobResult result);
+// Every result: a missing Monitor Configuration API is logged once per run.
+void NoteDisplayIo(const DisplayJobResult& result);
+// The controller's job has been out for kStalledJobMs or more.
+bool DisplayIoStalled();
+
+// Window destroyed, log-off or shut-down: every display back to what was
+// recorded, on the worker, while the window's thread waits until `deadline`
+// (GetTickCount64 ms). Displays not written back by then, or that refused the
+// value, stay recorded in settings.ini for the next start.
+void RestoreSnapshotsBeforeExit(std::uint64_t deadline);
 
 void SummarizeTargets(std::span<const BrightnessTarget> list);
 void EngageLock(bool byUser);

@@ -14,6 +14,17 @@ constexpr std::uint32_t kMostEntries = 64;
 constexpr std::uint32_t kNameChars = 1024;
 constexpr std::uint32_t kNumberChars = 32;
 
+// The value as stored, or nothing when it fills the buffer: Windows cuts a
+// longer one to fit, and "0000…075" cut short reads as 0 %.
+std::u16string ReadWhole(std::u16string_view key, std::uint32_t chars, const std::u16string& path, bool& cut) {
+    std::u16string text = os::GetPrivateProfileString(kSnapshotSection, key, u"", chars, path);
+    if (text.size() + 1 >= chars) {
+        cut = true;
+        return {};
+    }
+    return text;
+}
+
 bool AllDigits(std::u16string_view text) {
     if (text.empty()) return false;
     for (const char16_t c : text)
@@ -37,16 +48,16 @@ void LoadSnapshots() {
     if (s.settingsPath.empty()) return;
     const std::u16string& path = s.settingsPath;
     const std::uint32_t count = os::GetPrivateProfileInt(kSnapshotSection, u"Count", 0, path);
-    const std::u16string countText = os::GetPrivateProfileString(kSnapshotSection, u"Count", u"", kNumberChars, path);
-    bool damaged = !countText.empty() && (!AllDigits(countText) || count > kMostEntries);
+    bool cut = false;
+    const std::u16string countText = ReadWhole(u"Count", kNumberChars, path, cut);
+    bool damaged = cut || (!countText.empty() && (!AllDigits(countText) || count > kMostEntries));
     const std::uint32_t entries = count > kMostEntries ? kMostEntries : count;
     for (std::uint32_t i = 0; i < entries; ++i) {
-        const std::u16string name =
-            os::GetPrivateProfileString(kSnapshotSection, core::Format(u"Name%u", i), u"", kNameChars, path);
-        const std::u16string percent =
-            os::GetPrivateProfileString(kSnapshotSection, core::Format(u"Percent%u", i), u"", kNumberChars, path);
+        bool entryCut = false;
+        const std::u16string name = ReadWhole(core::Format(u"Name%u", i), kNameChars, path, entryCut);
+        const std::u16string percent = ReadWhole(core::Format(u"Percent%u", i), kNumberChars, path, entryCut);
         // Without a readable percentage the entry tells nothing safe to restore.
-        if (name.empty() || !AllDigits(percent)) {
+        if (entryCut || name.empty() || !AllDigits(percent)) {
             damaged = true;
             continue;
         }
@@ -54,10 +65,7 @@ void LoadSnapshots() {
         if (!s.pwmSafe.snapshots.emplace(name, static_cast<std::uint32_t>(value > 100 ? 100 : value)).second)
             damaged = true;
     }
-    if (!damaged) return;
-    ForgetSavedSnapshots();
-    std::uint32_t i = 0;
-    for (const auto& [name, percent] : s.pwmSafe.snapshots) WriteEntry(path, i++, name, percent);
+    if (damaged) RewriteSavedSnapshots();
 }
 
 void AppendSnapshot(std::u16string_view name, std::uint32_t percent) {
@@ -72,6 +80,14 @@ void ForgetSavedSnapshots() {
     const core::AppState& s = core::State();
     if (s.settingsPath.empty()) return;
     os::DeletePrivateProfileSection(kSnapshotSection, s.settingsPath);
+}
+
+void RewriteSavedSnapshots() {
+    const core::AppState& s = core::State();
+    ForgetSavedSnapshots();
+    if (s.settingsPath.empty()) return;
+    std::uint32_t i = 0;
+    for (const auto& [name, percent] : s.pwmSafe.snapshots) WriteEntry(s.settingsPath, i++, name, percent);
 }
 
 }  // namespace brightness

@@ -11,7 +11,7 @@ namespace brightness {
 namespace {
 
 constexpr std::int32_t kQueryFlags = os::WBEM_FLAG_FORWARD_ONLY | os::WBEM_FLAG_RETURN_IMMEDIATELY;
-// A provider that stalls holds the UI thread for at most this long per object.
+// A provider that stalls holds the display-I/O worker for at most this long per object.
 constexpr std::int32_t kFetchTimeoutMs = 1500;
 constexpr char16_t kPanelQuery[] =
     u"SELECT InstanceName, CurrentBrightness FROM WmiMonitorBrightness WHERE Active = TRUE";

@@ -135,6 +135,10 @@ void InitMagnification() {
     ShowInitFailure(core::Format(u"MagInitialize failed.\nError code: %d", init.lastError), os::MB_ICONWARNING);
 }
 
+void RemoveColorEffect() {
+    if (EffectAvailable()) SetIdentityEffect();
+}
+
 void ShutdownMagnification() {
     core::AppState& s = core::State();
     if (s.magInitialized) {
@@ -174,7 +178,7 @@ void RemoveFilter() {
         RestoreIdentityRamp();
         return;
     }
-    if (EffectAvailable()) SetIdentityEffect();
+    RemoveColorEffect();
 }
 
 void ToggleLegacyMode() {

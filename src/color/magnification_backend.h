@@ -8,6 +8,7 @@
 //                          force, falling back to legacy ramps after two
 //                          refusals with error 87 in a row;
 //   RemoveFilter           take the filter off through the backend in force;
+//   RemoveColorEffect      identity matrix, the API left as it is (session end);
 //   ShutdownMagnification  identity matrix, uninitialise, unload (window gone).
 // ToggleLegacyMode switches between this backend and the gamma ramps.
 #include "os/magnification.h"
@@ -18,6 +19,7 @@ inline constexpr char16_t kMagnificationLibrary[] = u"Magnification.dll";
 inline constexpr int kRefusalsBeforeFallback = 2;
 
 void InitMagnification();
+void RemoveColorEffect();
 void ShutdownMagnification();
 void ApplyFilter();
 void RemoveFilter();

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <deque>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -79,6 +80,20 @@ enum class PanelElement : std::uint8_t {
     CopyFeedbackButton,
 };
 
+// What the result of the controller's display job in flight goes on with.
+enum class PwmSafeStep : std::uint8_t {
+    None,
+    Refresh,      // counts only (popup opened, settings page closed)
+    Poll,         // counts, then re-engage a lock that does not hold
+    Engage,       // EngageLock's listing: record, then drive to 100 %
+    EngageSets,   // the displays were driven to 100 %: the verification starts
+    Verify,       // timer 5's listing
+    RestoreOff,   // switched off or reverted: displays given back, then counted
+    Settled,      // a display change: counts, then re-engage
+    StartRestore, // start-up: an earlier run's displays given back, then as Start
+    Start,        // start-up's listing: counts, then engage or wait
+};
+
 // The lock-at-100 % state machine; only the controller changes it.
 struct PwmSafeController {
     bool modeOn = false;          // the toggle, persisted as "PWMSafeMode"
@@ -94,6 +109,21 @@ struct PwmSafeController {
     bool retrySlowed = false;     // polling every 30 s instead of 2 s
     // Display name -> brightness before the lock; names compare by UTF-16 code unit.
     std::map<std::u16string, std::uint32_t> snapshots;
+
+    // The controller's job on the display-I/O worker (0: none) and what its result goes on with.
+    std::uint64_t job = 0;
+    PwmSafeStep jobStep = PwmSafeStep::None;
+    bool jobByUser = false;
+    // Begun by start-up or by the popup's own refresh, not by a timer or the
+    // user: it repaints only what changed on a popup that is shown.
+    bool jobQuiet = false;
+    std::uint64_t jobSince = 0;   // tick it was handed over
+    bool jobStalled = false;      // it has not come back for a long time: a device does not answer
+    // What arrived while a job ran, carried out once it is done.
+    bool verifyDeferred = false;
+    bool settleDeferred = false;
+    std::int8_t toggleDeferred = -1;  // -1 none, else the mode the user's clicks ask for (0 off, 1 on)
+    bool dxva2Reported = false;       // a missing Monitor Configuration API is logged once
 };
 
 inline constexpr std::size_t kStandardCursorCount = 16;
@@ -137,6 +167,8 @@ struct AppState {
     os::BrushHandle backgroundBrush;
     os::FontHandle fontTitle, fontSliderLabel, fontSmall, fontMono, fontRow, fontPreset, fontVeil, fontIcons;
     os::IconHandle veilIcon;
+    // Windows said the session ends (WM_ENDSESSION with wParam TRUE): nothing is re-armed any more.
+    bool sessionEnded = false;
 
     FilterState filter;
 
@@ -189,9 +221,15 @@ struct AppState {
     bool reloadingCursors = false;     // inside our own SPI_SETCURSORS
 
     PwmSafeController pwmSafe;
+    // The window's end of the display-I/O worker (brightness/display_worker.cpp),
+    // typeless here because the ground cannot name it; the worker holds the
+    // other end and never touches this record.
+    std::shared_ptr<void> displayWorker;
 
     // Settings page.
     std::uint64_t copiedUntil = 0;
+    // COPY clicks waiting for the display facts, by display job id.
+    std::vector<std::uint64_t> supportCopyJobs;
 
     // Pointer input.
     PanelPage panelPage = PanelPage::MainPage;

@@ -10,6 +10,8 @@ inline constexpr std::uint32_t WM_APP_TRAY = os::WM_USER + 1;
 inline constexpr std::uint32_t WM_APP_LEGACY_FALLBACK_NOTICE = os::WM_APP + 0x68;
 inline constexpr std::uint32_t WM_APP_SHOW_POPUP = os::WM_APP + 0x69;
 inline constexpr std::uint32_t WM_APP_COLOR_EFFECT_ERROR = os::WM_APP + 0x6A;
+// Posted by the display-I/O worker when a job ends; wParam = the job's id.
+inline constexpr std::uint32_t WM_APP_DISPLAY_JOB_DONE = os::WM_APP + 0x6B;
 
 inline constexpr std::uintptr_t TIMER_SAVE = 1;
 inline constexpr std::uintptr_t TIMER_DISPLAY_SETTLE = 2;
@@ -27,6 +29,9 @@ inline constexpr std::uint32_t kDisplaySettleMs = 300;
 inline constexpr std::uint32_t kResumeSettleMs = 1200;
 inline constexpr std::uint32_t kTrayRetryMs = 3000;
 inline constexpr int kTrayRetryLimit = 20;
+// How long the displays' brightness may take to go back at Quit and at log-off.
+inline constexpr std::uint32_t kQuitRestoreBoundMs = 5000;
+inline constexpr std::uint32_t kLogOffRestoreBoundMs = 3000;
 
 // Context-menu command ids.
 enum class TrayCommand : int { LaunchAtStartup = 1, Quit = 2, LegacyMode = 3 };

@@ -145,13 +145,12 @@ void AppendSystem(Report& r, const OsVersionInfo& v) {
     r.Line(u"DWM composition: ", CompositionEnabled() ? u"enabled" : u"disabled");
 }
 
-void AppendDisplays(Report& r) {
+void AppendDisplays(Report& r, std::span<const brightness::DisplayFacts> displays) {
     r.Blank();
     r.Line(u"=== DISPLAYS ===");
-    const std::vector<DisplayFacts> displays = QueryDisplayFacts();
     r.Line(u"Total:          ", core::Format(u"%zu", displays.size()));
     for (std::size_t i = 0; i < displays.size(); ++i) {
-        const DisplayFacts& d = displays[i];
+        const brightness::DisplayFacts& d = displays[i];
         r.Line(core::Format(u"[%zu] ", i) + (d.description.empty() ? d.deviceName : d.description) +
                (d.primary ? u"  (PRIMARY)" : u""));
         r.Line(u"    Device:        ", d.deviceName);
@@ -327,7 +326,7 @@ std::u16string FormatUptime(std::uint64_t elapsedMs) {
 
 std::u16string BuildFeedbackSubject() { return FeedbackSubject(QueryOsVersion()); }
 
-std::u16string BuildSupportBundle() {
+std::u16string BuildSupportBundle(std::span<const brightness::DisplayFacts> displays) {
     Report r;
     // Read once for the subject and the SYSTEM section: each reading opens the
     // registry and looks RtlGetVersion up in ntdll.
@@ -335,7 +334,7 @@ std::u16string BuildSupportBundle() {
     AppendHeader(r, version);
     AppendApp(r);
     AppendSystem(r, version);
-    AppendDisplays(r);
+    AppendDisplays(r, displays);
     AppendFilterState(r);
     AppendPwmSafe(r);
     AppendSettings(r);
@@ -348,8 +347,8 @@ std::u16string BuildSupportBundle() {
     return text;
 }
 
-void CopySupportBundle(os::WindowHandle window) {
-    const std::u16string text = BuildSupportBundle();
+void CopySupportBundle(os::WindowHandle window, std::span<const brightness::DisplayFacts> displays) {
+    const std::u16string text = BuildSupportBundle(displays);
     if (PlaceOnClipboard(window, text)) {
         core::LogEvent(u"Support bundle copied to clipboard (%zu chars)", text.size());
         core::State().copiedUntil = os::GetTickCount64() + kCopiedFeedbackMs;

@@ -1,8 +1,10 @@
 #pragma once
 // The diagnostics report for a support e-mail, and its copy to the clipboard.
 #include <cstdint>
+#include <span>
 #include <string>
 
+#include "brightness/display_facts.h"
 #include "os/types.h"
 
 namespace diag {
@@ -13,11 +15,13 @@ inline constexpr std::size_t kPersistedTailLines = 40;
 
 // "Duskveil Windows 2.23 - Feedback (Windows 11 b22631)".
 std::u16string BuildFeedbackSubject();
-// The whole report, rebuilt from live state; every line ends with CR LF.
-std::u16string BuildSupportBundle();
-// The settings page's COPY FEEDBACK FOR SUPPORT: the report onto the clipboard
-// as Unicode text, the COPIED look for five seconds, and the repaint step.
-void CopySupportBundle(os::WindowHandle window);
+// The whole report, rebuilt from live state and the displays' facts (read by
+// the display-I/O worker); every line ends with CR LF.
+std::u16string BuildSupportBundle(std::span<const brightness::DisplayFacts> displays);
+// COPY FEEDBACK FOR SUPPORT, once the displays' facts are there: the report
+// onto the clipboard as Unicode text, the COPIED look for five seconds, and
+// the repaint step.
+void CopySupportBundle(os::WindowHandle window, std::span<const brightness::DisplayFacts> displays);
 
 // "1d 3h 5m", "2h 0m", "4m 12s", "37s".
 std::u16string FormatUptime(std::uint64_t elapsedMs);

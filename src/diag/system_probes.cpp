@@ -1,9 +1,7 @@
 #include "diag/system_probes.h"
 
-#include "brightness/physical_monitor_array.h"
 #include "core/format.h"
 #include "core/registry_access.h"
-#include "os/monitors.h"
 #include "os/system.h"
 #include "os/win_constants.h"
 
@@ -57,48 +55,6 @@ std::u16string QueryHardwareName() {
     std::u16string result;
     if (!product.empty()) result = maker.empty() ? product : maker + u" " + product;
     return result.empty() ? u"unknown" : result;
-}
-
-bool CollectDisplayFacts(os::MonitorHandle monitor, std::vector<DisplayFacts>* list) {
-    if (list == nullptr) return true;
-    DisplayFacts facts;
-    os::MonitorInfo info;
-    if (os::GetMonitorInfo(monitor, info)) {
-        facts.deviceName = info.deviceName;
-        facts.primary = info.primary;
-        os::DisplayMode mode;
-        if (os::EnumDisplaySettingsCurrent(info.deviceName, mode)) {
-            facts.width = mode.width;
-            facts.height = mode.height;
-            facts.refreshHz = mode.refreshHz;
-            facts.bitsPerPixel = mode.bitsPerPixel;
-        }
-    }
-    // Only the first physical monitor of a display monitor is examined.
-    if (const brightness::PhysicalMonitorArray physical(monitor); physical) {
-        const os::PhysicalMonitor& first = physical.monitors().front();
-        facts.description = first.description;
-        std::uint32_t capabilities = 0;
-        std::uint32_t temperatures = 0;
-        if (os::GetMonitorCapabilities(first.handle, capabilities, temperatures))
-            facts.ddcBrightness = (capabilities & os::MC_CAPS_BRIGHTNESS) != 0;
-        std::uint32_t minimum = 0;
-        std::uint32_t current = 0;
-        std::uint32_t maximum = 0;
-        if (facts.ddcBrightness && os::GetMonitorBrightness(first.handle, minimum, current, maximum)) {
-            facts.brightnessMin = minimum;
-            facts.brightnessCurrent = current;
-            facts.brightnessMax = maximum;
-        }
-    }
-    list->push_back(std::move(facts));
-    return true;
-}
-
-std::vector<DisplayFacts> QueryDisplayFacts() {
-    std::vector<DisplayFacts> list;
-    os::EnumDisplayMonitors([&list](os::MonitorHandle monitor, const os::Rect&) { return CollectDisplayFacts(monitor, &list); });
-    return list;
 }
 
 }  // namespace diag

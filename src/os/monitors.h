@@ -1,9 +1,9 @@
 #pragma once
 // Display monitors: which there are, where they are and what they are called.
-// The physical monitors behind them (DDC/CI) are reached through these handles.
+// The physical monitors behind them (DDC/CI) are reached through these handles
+// and the Monitor Configuration API of os/dxva2.h.
 #include <cstdint>
 #include <functional>
-#include <span>
 #include <string>
 #include <string_view>
 
@@ -36,22 +36,5 @@ struct DisplayMode {
     std::uint32_t bitsPerPixel = 0;
 };
 bool EnumDisplaySettingsCurrent(std::u16string_view deviceName, DisplayMode& mode);
-
-// The Monitor Configuration API (dxva2): the physical monitors behind one
-// display monitor, reached over DDC/CI. Handles live from
-// GetPhysicalMonitorsFromHMONITOR to DestroyPhysicalMonitors.
-struct PhysicalMonitor {
-    PhysicalMonitorHandle handle;
-    std::u16string description;  // the 128-character field up to its terminator
-};
-bool GetNumberOfPhysicalMonitorsFromHMONITOR(MonitorHandle monitor, std::uint32_t& count);
-// Fills every entry of `monitors`, which the caller sized with the count.
-bool GetPhysicalMonitorsFromHMONITOR(MonitorHandle monitor, std::span<PhysicalMonitor> monitors);
-bool DestroyPhysicalMonitors(std::span<const PhysicalMonitor> monitors);
-bool GetMonitorCapabilities(PhysicalMonitorHandle monitor, std::uint32_t& capabilities,
-                            std::uint32_t& colorTemperatures);
-bool GetMonitorBrightness(PhysicalMonitorHandle monitor, std::uint32_t& minimum, std::uint32_t& current,
-                          std::uint32_t& maximum);
-bool SetMonitorBrightness(PhysicalMonitorHandle monitor, std::uint32_t level);
 
 }  // namespace os

@@ -88,6 +88,7 @@ inline constexpr std::uint32_t TPM_RETURNCMD = 0x0100;
 inline constexpr std::uint32_t ASFW_ANY = 0xFFFFFFFFu;
 
 // COM.
+inline constexpr std::uint32_t COINIT_MULTITHREADED = 0x0;
 inline constexpr std::uint32_t COINIT_APARTMENTTHREADED = 0x2;
 inline constexpr std::uint32_t COINIT_DISABLE_OLE1DDE = 0x4;
 inline constexpr std::uint32_t RPC_C_AUTHN_LEVEL_DEFAULT = 0;
@@ -118,6 +119,11 @@ inline constexpr std::uint16_t VT_UI8 = 21;
 
 // HRESULTs and Win32 error codes.
 inline constexpr std::int32_t S_OK = 0;
+inline constexpr std::int32_t S_FALSE = 1;
+inline constexpr std::int32_t RPC_E_CHANGED_MODE = static_cast<std::int32_t>(0x80010106u);
+// An outgoing COM call from a single-threaded apartment while it handles a
+// message another process sent synchronously (WM_ENDSESSION, say).
+inline constexpr std::int32_t RPC_E_CANTCALLOUT_ININPUTSYNCCALL = static_cast<std::int32_t>(0x8001010Du);
 inline constexpr std::int32_t E_ACCESSDENIED = static_cast<std::int32_t>(0x80070005u);
 inline constexpr std::int32_t E_FAIL = static_cast<std::int32_t>(0x80004005u);
 inline constexpr std::int32_t ERROR_SUCCESS = 0;
@@ -125,6 +131,13 @@ inline constexpr std::int32_t ERROR_FILE_NOT_FOUND = 2;
 inline constexpr std::int32_t ERROR_ACCESS_DENIED = 5;
 inline constexpr std::int32_t ERROR_ALREADY_EXISTS = 183;
 inline constexpr std::int32_t ERROR_MORE_DATA = 234;
+inline constexpr std::int32_t ERROR_NOT_ENOUGH_MEMORY = 8;
+
+// Waits.
+inline constexpr std::uint32_t WAIT_OBJECT_0 = 0;
+inline constexpr std::uint32_t WAIT_TIMEOUT = 258;
+inline constexpr std::uint32_t WAIT_FAILED = 0xFFFFFFFFu;
+inline constexpr std::uint32_t INFINITE = 0xFFFFFFFFu;
 
 // DPI.
 inline constexpr int PROCESS_PER_MONITOR_DPI_AWARE = 2;

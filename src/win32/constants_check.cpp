@@ -18,13 +18,14 @@
     X(IDOK) X(IDYES) X(IDNO)                                                                                       \
     X(NIM_ADD) X(NIM_MODIFY) X(NIM_DELETE) X(NIF_MESSAGE) X(NIF_ICON) X(NIF_TIP)                                   \
     X(MF_STRING) X(MF_CHECKED) X(MF_SEPARATOR) X(TPM_NONOTIFY) X(TPM_RETURNCMD) X(ASFW_ANY)                        \
-    X(COINIT_APARTMENTTHREADED) X(COINIT_DISABLE_OLE1DDE) X(RPC_C_AUTHN_LEVEL_DEFAULT)                             \
+    X(COINIT_MULTITHREADED) X(COINIT_APARTMENTTHREADED) X(COINIT_DISABLE_OLE1DDE) X(RPC_C_AUTHN_LEVEL_DEFAULT)                             \
     X(RPC_C_IMP_LEVEL_IMPERSONATE) X(EOAC_NONE) X(RPC_C_AUTHN_WINNT) X(RPC_C_AUTHZ_NONE) X(RPC_C_AUTHN_LEVEL_CALL) \
     X(WBEM_FLAG_RETURN_IMMEDIATELY) X(WBEM_FLAG_FORWARD_ONLY) X(WBEM_S_FALSE) X(WBEM_S_TIMEDOUT)                  \
     X(VT_EMPTY) X(VT_NULL) X(VT_I2) X(VT_I4) X(VT_R8) X(VT_BSTR) X(VT_BOOL) X(VT_I1) X(VT_UI1) X(VT_UI2) X(VT_UI4) \
     X(VT_I8) X(VT_UI8)                                                                     \
     X(S_OK) X(E_ACCESSDENIED) X(E_FAIL) X(ERROR_SUCCESS) X(ERROR_FILE_NOT_FOUND) X(ERROR_ACCESS_DENIED)           \
-    X(ERROR_ALREADY_EXISTS) X(ERROR_MORE_DATA)                                                                     \
+    X(ERROR_ALREADY_EXISTS) X(ERROR_MORE_DATA) X(ERROR_NOT_ENOUGH_MEMORY) X(S_FALSE) X(RPC_E_CHANGED_MODE)       \
+    X(RPC_E_CANTCALLOUT_ININPUTSYNCCALL) X(WAIT_OBJECT_0) X(WAIT_TIMEOUT) X(WAIT_FAILED) X(INFINITE)              \
     X(PROCESS_PER_MONITOR_DPI_AWARE)                                                                               \
     X(KEY_QUERY_VALUE) X(KEY_SET_VALUE) X(KEY_READ) X(KEY_WOW64_64KEY) X(REG_OPTION_NON_VOLATILE)                 \
     X(REG_NONE) X(REG_SZ) X(REG_EXPAND_SZ) X(REG_BINARY) X(REG_DWORD) X(REG_MULTI_SZ) X(REG_QWORD)                \

@@ -1,9 +1,6 @@
 // Display monitors.
 #include "win32/windows_api.h"
 
-#include <memory>
-#include <new>
-
 #include "os/monitors.h"
 #include "win32/native.h"
 
@@ -57,68 +54,6 @@ bool EnumDisplaySettingsCurrent(std::u16string_view deviceName, DisplayMode& mod
     mode.refreshHz = native.dmDisplayFrequency;
     mode.bitsPerPixel = native.dmBitsPerPel;
     return true;
-}
-
-bool GetNumberOfPhysicalMonitorsFromHMONITOR(MonitorHandle monitor, std::uint32_t& count) {
-    DWORD native = 0;
-    if (::GetNumberOfPhysicalMonitorsFromHMONITOR(ToNative<HMONITOR>(monitor), &native) == FALSE) return false;
-    count = native;
-    return true;
-}
-
-bool GetPhysicalMonitorsFromHMONITOR(MonitorHandle monitor, std::span<PhysicalMonitor> monitors) {
-    // The count comes from the driver; an array that cannot be had fails like the call.
-    const std::unique_ptr<PHYSICAL_MONITOR[]> native(new (std::nothrow) PHYSICAL_MONITOR[monitors.size()]());
-    if (!native) return false;
-    if (::GetPhysicalMonitorsFromHMONITOR(ToNative<HMONITOR>(monitor), static_cast<DWORD>(monitors.size()),
-                                          native.get()) == FALSE)
-        return false;
-    for (std::size_t i = 0; i < monitors.size(); ++i) {
-        const PHYSICAL_MONITOR& p = native[i];
-        std::size_t length = 0;
-        while (length < PHYSICAL_MONITOR_DESCRIPTION_SIZE && p.szPhysicalMonitorDescription[length] != L'\0') ++length;
-        monitors[i].handle = FromNative<PhysicalMonitorHandle>(p.hPhysicalMonitor);
-        monitors[i].description = FromWide(std::wstring_view(p.szPhysicalMonitorDescription, length));
-    }
-    return true;
-}
-
-bool DestroyPhysicalMonitors(std::span<const PhysicalMonitor> monitors) {
-    const std::unique_ptr<PHYSICAL_MONITOR[]> native(new (std::nothrow) PHYSICAL_MONITOR[monitors.size()]());
-    if (!native) {
-        // Without the array, release them one by one.
-        bool ok = true;
-        for (const PhysicalMonitor& p : monitors) ok = ::DestroyPhysicalMonitor(ToNative<HANDLE>(p.handle)) != FALSE && ok;
-        return ok;
-    }
-    for (std::size_t i = 0; i < monitors.size(); ++i) native[i].hPhysicalMonitor = ToNative<HANDLE>(monitors[i].handle);
-    return ::DestroyPhysicalMonitors(static_cast<DWORD>(monitors.size()), native.get()) != FALSE;
-}
-
-bool GetMonitorCapabilities(PhysicalMonitorHandle monitor, std::uint32_t& capabilities,
-                            std::uint32_t& colorTemperatures) {
-    DWORD caps = 0;
-    DWORD temperatures = 0;
-    if (::GetMonitorCapabilities(ToNative<HANDLE>(monitor), &caps, &temperatures) == FALSE) return false;
-    capabilities = caps;
-    colorTemperatures = temperatures;
-    return true;
-}
-
-bool GetMonitorBrightness(PhysicalMonitorHandle monitor, std::uint32_t& minimum, std::uint32_t& current,
-                          std::uint32_t& maximum) {
-    DWORD lo = 0;
-    DWORD now = 0;
-    DWORD hi = 0;
-    if (::GetMonitorBrightness(ToNative<HANDLE>(monitor), &lo, &now, &hi) == FALSE) return false;
-    minimum = lo;
-    current = now;
-    maximum = hi;
-    return true;
-}
-
-bool SetMonitorBrightness(PhysicalMonitorHandle monitor, std::uint32_t level) {
-    return ::SetMonitorBrightness(ToNative<HANDLE>(monitor), level) != FALSE;
 }
 
 }  // namespace os

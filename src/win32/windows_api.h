@@ -21,15 +21,19 @@
 
 #include <windows.h>
 
+// The Monitor Configuration API's types and constants only (PHYSICAL_MONITOR,
+// MC_CAPS_*): dxva2.dll is loaded at run time, never linked.
 #include <highlevelmonitorconfigurationapi.h>
-#include <objbase.h>
 #include <physicalmonitorenumerationapi.h>
+
+#include <objbase.h>
 #include <shellapi.h>
 #include <shlobj.h>
 #include <wbemidl.h>
 
 #undef AppendMenu
 #undef CreateDirectory
+#undef CreateEvent
 #undef CreateFont
 #undef CreateMutex
 #undef CreateWindowEx

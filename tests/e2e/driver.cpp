@@ -663,6 +663,41 @@ int CmdLongestHold(wchar_t** a) {
   return kOk;
 }
 
+// WM_NULL sent every <period> ms for <duration> ms, each waited for: prints the slowest reply in
+// milliseconds (one decimal) and the number of probes. A reply is late by as long as the window
+// procedure was busy with something else when the probe arrived.
+int CmdSlowestReply(wchar_t** a) {
+  DWORD duration, period;
+  if (!ParseTimeout(a[2], duration) || !ParseTimeout(a[3], period) || period == 0) return kUsage;
+  HWND w = FindTarget(a[0], a[1]);
+  if (!w) { Err(L"window not found"); return kNotFound; }
+  LARGE_INTEGER frequency, origin, start, now;
+  QueryPerformanceFrequency(&frequency);
+  QueryPerformanceCounter(&origin);
+  const auto msSince = [&](const LARGE_INTEGER& from, const LARGE_INTEGER& to) {
+    return static_cast<double>(to.QuadPart - from.QuadPart) * 1000.0 / static_cast<double>(frequency.QuadPart);
+  };
+  double slowest = 0;
+  long long probes = 0;
+  for (;;) {
+    QueryPerformanceCounter(&start);
+    if (msSince(origin, start) >= duration) break;
+    DWORD_PTR result = 0;
+    if (!SendMessageTimeoutW(w, WM_NULL, 0, 0, SMTO_NORMAL, 10000, &result)) { Err(L"no answer"); return kFailed; }
+    QueryPerformanceCounter(&now);
+    slowest = std::max(slowest, msSince(start, now));
+    ++probes;
+    // The next probe goes out on the period's grid; one that is already late goes at once.
+    const double next = static_cast<double>(probes) * period;
+    const double waitMs = next - msSince(origin, now);
+    if (waitMs >= 1) Sleep(static_cast<DWORD>(waitMs));
+  }
+  wchar_t text[64];
+  swprintf(text, 64, L"%.1f %lld", slowest, probes);
+  Out(text);
+  return kOk;
+}
+
 int CmdAppData(wchar_t**) {
   wchar_t path[MAX_PATH] = {};
   if (FAILED(SHGetFolderPathW(nullptr, CSIDL_APPDATA, nullptr, SHGFP_TYPE_CURRENT, path))) return kFailed;
@@ -1120,6 +1155,8 @@ const Command kCommands[] = {
     {L"terminate", 1, 0, "terminate <pid>                         ends the process at once", NoExtra<CmdTerminate>},
     {L"longest-hold", 3, 0, "longest-hold <class> <title|*> <ms>    prints the longest WM_NULL round trip in ms",
      NoExtra<CmdLongestHold>},
+    {L"slowest-reply", 4, 0, "slowest-reply <class> <title|*> <ms> <period-ms>  prints the slowest WM_NULL reply (ms) and the probes",
+     NoExtra<CmdSlowestReply>},
     {L"appdata", 0, 0, "appdata                                 prints the roaming application-data folder",
      NoExtra<CmdAppData>},
     {L"icon-sizes", 2, 0, "icon-sizes <path> <group-id>            prints the icon group's image sizes",

@@ -31,7 +31,7 @@ fail() {
     printf -- '--- settings.ini ---\n' >&2
     tr -d '\r' <"$INI" >&2
   fi
-  local dxlog="$WINEPREFIX/drive_c/Program Files/Duskveil/dxva2.log"
+  local dxlog="$SYSTEM32/dxva2.log"
   if [[ -f $dxlog ]]; then
     printf -- '--- dxva2.log (last 40 lines) ---\n' >&2
     tr -d '\r' <"$dxlog" | tail -n 40 >&2

@@ -3,7 +3,9 @@
 // beside itself, so a scenario can check which matrices reached the screen. With the environment
 // variable DUSKVEIL_E2E_MAG_REFUSE=<n> the first n colour effects are refused with error 87; with
 // DUSKVEIL_E2E_MAG_INIT_ERROR=<code> MagInitialize fails with that last error. Built with
-// DUSKVEIL_E2E_NO_COLOR_EFFECT it lacks the colour-effect export, as before Windows 8.
+// DUSKVEIL_E2E_NO_COLOR_EFFECT it lacks the colour-effect export, as before Windows 8. Each line
+// also goes to "magnification-calls.log" with a GetTickCount64 stamp in front, so that a scenario
+// can order the calls against those of the other doubles.
 #include <windows.h>
 
 #include <cstdio>
@@ -21,9 +23,13 @@ void Record(const std::string& line) {
   wchar_t path[MAX_PATH] = {};
   if (!GetModuleFileNameW(g_self, path, MAX_PATH)) return;
   std::wstring p = path;
-  p = p.substr(0, p.find_last_of(L'\\') + 1) + L"magnification.log";
-  if (FILE* f = _wfopen(p.c_str(), L"ab")) {
+  p = p.substr(0, p.find_last_of(L'\\') + 1);
+  if (FILE* f = _wfopen((p + L"magnification.log").c_str(), L"ab")) {
     fputs((line + "\r\n").c_str(), f);
+    fclose(f);
+  }
+  if (FILE* f = _wfopen((p + L"magnification-calls.log").c_str(), L"ab")) {
+    fprintf(f, "%llu %s\r\n", static_cast<unsigned long long>(GetTickCount64()), line.c_str());
     fclose(f);
   }
 }

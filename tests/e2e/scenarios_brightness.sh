@@ -1,15 +1,17 @@
 # Display brightness and PWM-safe mode, with DDC/CI monitors played by the dxva2.dll double.
 
 PROGDIR="$WINEPREFIX/drive_c/Program Files/Duskveil"
-DXLOG=$PROGDIR/dxva2.log
-DXSTATE=$PROGDIR/dxva2-monitors.txt
+DXLOG=$SYSTEM32/dxva2.log
+DXSTATE=$SYSTEM32/dxva2-monitors.txt
 MONITOR0='DXVA2:\\.\DISPLAY1#0'
 
 # ---- helpers ----
 
-# Puts the double beside the exe with these physical monitors ("<min> <current> <max> [flags]").
+# Puts the double into the system folder, where the program loads dxva2.dll from (ahead of Wine's
+# own, by the override), with these physical monitors ("<min> <current> <max> [flags]").
 use_dxva2() {
-  cp "$E2E_TOOLS/dxva2.dll" "$PROGDIR/"
+  cp "$E2E_TOOLS/dxva2.dll" "$SYSTEM32/"
+  export WINEDLLOVERRIDES="$WINEDLLOVERRIDES;dxva2=n,b"
   set_monitors "$@"
 }
 
@@ -42,6 +44,8 @@ use_wmi_panels() {
   cp "$E2E_TOOLS/e2e_wmi.dll" "$PROGDIR/"
   printf '%s\n' "$@" >"$WMISTATE"
   drv reg-set-sz HKLM "$LOCATOR_KEY" "" 'C:\Program Files\Duskveil\e2e_wmi.dll' || fail "could not register the WMI double"
+  # As Windows registers its own locator: callable from any apartment, the display-I/O thread's too.
+  drv reg-set-sz HKLM "$LOCATOR_KEY" ThreadingModel Both || fail "could not register the WMI double"
 }
 
 panel_level() { awk -v n="$(($1 + 1))" 'NR == n { print $1 }' "$WMISTATE"; }
@@ -194,8 +198,9 @@ scenario_pwm_safe_panel_via_wmi() {
   expect_wmi_released
 }
 
-# Figures for the record: how long one poll holds the window procedure with DDC/CI latencies
-# (get 40 ms, capabilities 40 ms, two monitors), and how long the restore at Quit takes.
+# Figures for the record: how long the window procedure answered nothing while two polls ran with
+# DDC/CI latencies (get 40 ms, capabilities 40 ms, two monitors), and how long the restore at Quit
+# takes. The device calls run on the display-I/O thread, so the window is not held by them.
 scenario_pwm_safe_timings() {
   write_ini "[Settings]" "PWMSafeMode=1"
   use_wmi_panels '30 DISPLAY\E2E\PANEL_0'
@@ -204,11 +209,18 @@ scenario_pwm_safe_timings() {
   wait_main_window
   wait_log_count "PWM-safe: 3 display(s) confirmed locked at 100%" 1 20
   step "the longest time the window answered nothing, over two polls"
-  local hold
+  local hold polled
+  polled=$(wc -l <"$DXLOG")
   hold=$(drv longest-hold "$CLASS" "$TITLE" 4500) || fail "the window did not answer"
-  printf '   longest hold: %s ms (device latencies per poll: 160 ms)\n' "$hold"
-  ((hold >= 150)) || fail "a poll held the window only $hold ms: the latencies were not played"
-  ((hold < 1000)) || fail "a poll held the window $hold ms"
+  printf '   longest hold: %s ms (device latencies per poll: 80 ms, on the display-I/O thread)\n' "$hold"
+  # The polls did run, with their latencies: within a poll the second monitor's read ends 40 ms
+  # after the first one's.
+  local reads
+  reads=$(tail -n +"$((polled + 1))" "$DXLOG" | tr -d '\r' | awk '/ GetMonitorBrightness / { print $1 }')
+  (($(wc -l <<<"$reads") >= 4)) || fail "the polls read no brightness: [$reads]"
+  awk 'NR > 1 { d = $1 - last; if (d >= 35 && d <= 200) ok = 1 } { last = $1 } END { exit !ok }' <<<"$reads" ||
+    fail "no two brightness reads 40 ms apart: the latencies were not played"
+  ((hold < 100)) || fail "a poll held the window $hold ms"
   step "the restore at Quit"
   local before start_ms
   before=$(wc -l <"$DXLOG")
@@ -300,4 +312,124 @@ scenario_pwm_safe_row_reverts_an_unconfirmed_lock() {
   expect_ini Settings PWMSafeMode 0
   expect_eq "$(monitor_level 0)" 40 "level after Quit"
   expect_handles_balanced
+}
+
+# ---- the window stays responsive while the displays are slow ----
+
+SLOW_MONITORS=("0 40 100 get=300 caps=300 set=300" "0 60 100 get=300 caps=300 set=300")
+
+# The slowest reply to a WM_NULL sent every 5 ms over three polls, first with the mode off (the
+# floor of this machine and this run), then with the mode on: two monitors whose every call takes
+# 300 ms must not hold the window's thread.
+scenario_pwm_safe_slow_monitors_keep_the_window_answering() {
+  use_dxva2 "${SLOW_MONITORS[@]}"
+  write_ini "[Settings]" "PWMSafeMode=0"
+  start_app
+  wait_main_window
+  # The start-up listing comes first, in either mode.
+  wait_log_count "PWM-safe targets: 2 controllable (was 0)" 1 30
+  local off on
+  off=$(drv slowest-reply "$CLASS" "$TITLE" 6500 5) || fail "the window did not answer (mode off)"
+  quit_app 1
+  write_ini "[Settings]" "PWMSafeMode=1"
+  start_app
+  wait_main_window
+  wait_log_count "PWM-safe: 2 display(s) confirmed locked at 100%" 1 30
+  on=$(drv slowest-reply "$CLASS" "$TITLE" 6500 5) || fail "the window did not answer (mode on)"
+  printf '   slowest reply, mode off: %s ms (%s probes); mode on: %s ms (%s probes)\n' ${off} ${on}
+  local offMs=${off%% *} onMs=${on%% *}
+  step "with the mode on no reply is more than one frame slower than with it off"
+  awk -v on="$onMs" -v off="$offMs" 'BEGIN { exit !(on <= off + 16) }' ||
+    fail "slowest reply $onMs ms with the mode on against $offMs ms with it off"
+  quit_app 2
+  expect_eq "$(monitor_level 0) $(monitor_level 1)" "40 60" "levels after Quit"
+  expect_handles_balanced
+}
+
+# Log-off while locked and filtered: the cursors, the gamma ramp and the colour effect go back at
+# once, the brightness after them, on the display-I/O thread, and the monitor is at 40 again. Under
+# Wine the cursors cannot be read back (SetSystemCursor changes nothing), so the colour effect,
+# restored on the same thread right after them and before the brightness job is handed over,
+# marks the moment; the native tests prove the order of every step.
+scenario_pwm_safe_end_session_fastest_first() {
+  write_ini "[Settings]" "PWMSafeMode=1"
+  use_dxva2 "0 40 100 get=200 set=200"
+  popup_open_at_corner
+  wait_log_count "PWM-safe: 1 display(s) confirmed locked at 100%" 1 20
+  step "NIGHT puts the filter on"
+  popup_click 250 447
+  local deadline=$((SECONDS + 10))
+  until tr -d '\r' <"$MAGLOG" | grep '^MagSetFullscreenColorEffect ' | grep -cvxF "$(identity_line)" >/dev/null; do
+    ((SECONDS < deadline)) || fail "the filter did not reach the screen"
+    sleep 0.1
+  done
+  step "log-off: everything goes back, the monitor to 40"
+  timeout 30 wineboot --end-session >/dev/null 2>&1 || true
+  wait_level 0 40 10
+  wait_app 1 20
+  local identity restored
+  identity=$(tr -d '\r' <"$SYSTEM32/magnification-calls.log" | grep -F " $(identity_line)" | tail -n 1 | awk '{ print $1 }')
+  restored=$(tr -d '\r' <"$DXLOG" | grep 'SetMonitorBrightness 0 40' | tail -n 1 | awk '{ print $1 }')
+  [[ -n $identity ]] || fail "the colour effect was not put back at log-off"
+  printf '   colour effect back %s ms before the brightness write ended\n' "$((restored - identity))"
+  # The write itself takes 200 ms: the colour effect must be back before it began.
+  ((identity <= restored - 200)) || fail "the colour effect came back at $identity, the brightness write began before it (ended $restored)"
+  expect_ini Settings PWMSafeMode 1
+  [[ -z $(ini_get PWMSafeSnapshots Count) ]] || fail "the restored snapshot outlived the log-off"
+  expect_handles_balanced
+}
+
+# A monitor that stops answering just before Quit: every set takes 10 s. The program ends within
+# the 5 s bound, names the display in its log and keeps its recorded brightness in settings.ini,
+# and the next start gives it back.
+scenario_pwm_safe_hung_monitor_at_quit() {
+  write_ini "[Settings]" "PWMSafeMode=1"
+  use_dxva2 "0 40 100"
+  start_locked
+  step "the monitor now takes 10 s for every set"
+  set_monitors "0 100 100 set=10000"
+  local hung normal
+  hung=$(timed_quit 1)
+  expect_log_has "PWM-safe: restore not finished within 5000 ms - kept for the next start: $MONITOR0"
+  expect_ini PWMSafeSnapshots Name0 "$MONITOR0"
+  expect_ini PWMSafeSnapshots Percent0 40
+  step "the next start, with the monitor answering again, keeps the recorded 40 and gives it back"
+  set_monitors "0 100 100"
+  start_app
+  wait_main_window
+  wait_log_count "PWM-safe: 1 display(s) confirmed locked at 100%" 2 20
+  expect_ini PWMSafeSnapshots Percent0 40
+  normal=$(timed_quit 2)
+  expect_eq "$(monitor_level 0)" 40 "level after the second run's Quit"
+  [[ -z $(ini_get PWMSafeSnapshots Count) ]] || fail "the snapshot outlived its restore"
+  printf '   Quit to exit: %s ms with the hung monitor, %s ms with it answering\n' "$hung" "$normal"
+  # Wine's own part of ending a process is in both; the hung device may add the bound, no more.
+  ((hung - normal < 5000 + 1000)) || fail "the hung monitor held the exit $((hung - normal)) ms"
+}
+
+timed_quit() {  # run-number: prints the ms from the menu's Quit to the end of the process
+  drv tray-menu "$CLASS" "$TITLE" Quit >/dev/null || fail "could not choose Quit"
+  # The menu has closed on Quit: the window's destruction runs from here on.
+  local start_ms
+  start_ms=$(date +%s%3N)
+  wait_app "$1" 20
+  expect_eq "$APP_RC" 0 "exit code after Quit"
+  printf '%s' "$(($(date +%s%3N) - start_ms))"
+}
+
+# Without a Monitor Configuration API there are no DDC/CI monitors, and the log says so once. A
+# dxva2.dll beside the program is never loaded: only the system folder counts, and there Wine's
+# own is switched off for this run.
+scenario_pwm_safe_without_dxva2() {
+  write_ini "[Settings]" "PWMSafeMode=1"
+  cp "$E2E_TOOLS/dxva2.dll" "$PROGDIR/"
+  printf '0 40 100\n' >"$PROGDIR/dxva2-monitors.txt"
+  export WINEDLLOVERRIDES="$WINEDLLOVERRIDES;dxva2="
+  start_app
+  wait_main_window
+  wait_log_count "DDC/CI unavailable: dxva2.dll could not be loaded (error " 1 20
+  wait_log_count "PWM-safe restored from settings: 0 target(s) visible at startup (none yet - will re-probe via poll)" 1 10
+  quit_app 1
+  expect_eq "$(log_lines | grep -cF 'DDC/CI unavailable')" 1 "lines about the missing API"
+  [[ ! -e $PROGDIR/dxva2.log ]] || fail "the dxva2.dll beside the program was loaded"
 }

@@ -262,9 +262,6 @@ MARKERS_LOG="$WINEPREFIX/drive_c/Program Files/Duskveil/markers.log"
 # the Magnification marker checks here.
 plant_markers() {
   local planted=(dxva2 dwmapi msimg32 Magnification)
-  # PENDING: dxva2 is still imported statically on this branch, so a planted dxva2 would be loaded
-  # (and lack the functions the exe calls); delete this line once dxva2 is loaded at run time.
-  planted=("${planted[@]/dxva2/}")
   local m
   for m in ${planted[@]}; do
     cp "$E2E_TOOLS/markers/$m.dll" "$WINEPREFIX/drive_c/Program Files/Duskveil/"

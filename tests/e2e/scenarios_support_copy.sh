@@ -172,7 +172,7 @@ scenario_support_copy_registry_values() {
   quit_app 2
 }
 
-# use_dxva2 (scenarios_brightness.sh) puts the dxva2 double beside the exe with one DDC/CI monitor.
+# use_dxva2 (scenarios_brightness.sh) puts the dxva2 double into the system folder with one DDC/CI monitor.
 scenario_support_copy_monitor_lines() {
   use_dxva2 "10 70 90"
   copy_report_of_new_start "$E2E_RUN/report.txt"

@@ -94,6 +94,14 @@ void Advance(std::uint64_t milliseconds) {
                 next = it;
             }
         }
+        // A program thread due no later than the next timer runs first, and
+        // what it posts reaches the window procedure at once.
+        const std::optional<std::uint64_t> thread = detail::NextThreadDue(target);
+        if (thread && (next == m.timers.end() || *thread <= next->second.due)) {
+            detail::RunNextThread(target);
+            detail::DispatchThreadPosts();
+            continue;
+        }
         if (next == m.timers.end() || next->second.due > target) break;
         const os::WindowHandle window{next->first.first};
         const std::uintptr_t id = next->first.second;
@@ -157,6 +165,7 @@ void ForgetWindowTimers(os::WindowHandle window) {
     auto& m = M();
     std::erase_if(m.timers, [window](const auto& entry) { return entry.first.first == window.value; });
     std::erase_if(m.queue, [window](const os::Message& message) { return message.window == window; });
+    std::erase_if(m.threadPosts, [window](const os::Message& message) { return message.window == window; });
 }
 
 }  // namespace detail

@@ -105,6 +105,7 @@ MagCall CallMagSetFullscreenColorEffect(ProcHandle proc, const ColorMatrix& matr
         call.accepted = true;
     }
     c.effects.push_back(call);
+    if (call.accepted) fake::detail::Journal("MagSetFullscreenColorEffect");
     return {call.accepted, call.error};
 }
 
@@ -141,6 +142,7 @@ bool SetDeviceGammaRamp(DcHandle dc, const GammaRamp& ramp) {
     const bool accepted = !c.refuseRamps && !display.refuse;
     c.rampSets.push_back({ramp, accepted, found->deviceName});
     if (!accepted) return false;
+    fake::detail::Journal("SetDeviceGammaRamp " + fake::ToUtf8(found->deviceName));
     display.ramp = ramp;
     display.held = ramp;
     for (const auto* distortion : {&c.distortion, &display.distortion}) {

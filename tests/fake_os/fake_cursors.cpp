@@ -344,6 +344,7 @@ bool SetSystemCursor(CursorHandle cursor, std::uint32_t id) {
 bool ReloadSystemCursors() {
     auto& c = Colour();
     ++c.reloadCalls;
+    fake::detail::Journal("ReloadSystemCursors");
     c.replaced.clear();
     if (c.announceReloads) AnnounceToOurWindows(SPI_SETCURSORS);
     return true;

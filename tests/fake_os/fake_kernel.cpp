@@ -17,10 +17,58 @@ fake::detail::MutexState* FindMutex(std::u16string_view name) {
 
 }  // namespace
 
+namespace fake::detail {
+namespace {
+
+// COM apartments are per thread; so is the window's thread being inside a
+// message another process sent it.
+thread_local int t_apartmentDepth = 0;
+thread_local bool t_singleThreaded = false;
+thread_local int t_sentByAnotherProcess = 0;
+
+}  // namespace
+
+void EnterApartment(bool singleThreaded) {
+    if (t_apartmentDepth++ == 0) t_singleThreaded = singleThreaded;
+}
+
+void LeaveApartment() {
+    if (t_apartmentDepth > 0 && --t_apartmentDepth == 0) t_singleThreaded = false;
+}
+
+bool OutgoingComCallRefused() { return t_apartmentDepth > 0 && t_singleThreaded && t_sentByAnotherProcess > 0; }
+
+void ResetThisThreadsApartment() {
+    t_apartmentDepth = 0;
+    t_singleThreaded = false;
+    t_sentByAnotherProcess = 0;
+}
+
+}  // namespace fake::detail
+
+namespace fake {
+
+std::intptr_t SendFromAnotherProcess(os::WindowHandle window, std::uint32_t message, std::uintptr_t wParam,
+                                     std::intptr_t lParam) {
+    ++detail::t_sentByAnotherProcess;
+    const std::intptr_t result = detail::SendToWindow(window, message, wParam, lParam);
+    --detail::t_sentByAnotherProcess;
+    return result;
+}
+
+}  // namespace fake
+
 namespace os {
 
 std::int32_t CoInitializeEx(std::uint32_t coinitFlags) {
+    const bool sta = (coinitFlags & COINIT_APARTMENTTHREADED) != 0;
+    if (fake::detail::OnProgramThread()) {
+        M().threadCoInitializeCalls.push_back(coinitFlags);
+        fake::detail::EnterApartment(sta);
+        return S_OK;
+    }
     M().coInitializeCalls.push_back(coinitFlags);
+    if (M().coInitializeResult >= 0) fake::detail::EnterApartment(sta);
     return M().coInitializeResult;
 }
 
@@ -30,7 +78,14 @@ std::int32_t CoInitializeSecurity(std::int32_t authnServiceCount, std::uint32_t 
     return M().coSecurityResult;
 }
 
-void CoUninitialize() { ++M().coUninitializeCount; }
+void CoUninitialize() {
+    if (fake::detail::OnProgramThread()) {
+        ++M().threadCoUninitializeCount;
+    } else {
+        ++M().coUninitializeCount;
+    }
+    fake::detail::LeaveApartment();
+}
 
 MutexResult CreateMutex(bool initialOwner, std::u16string_view name) {
     auto& m = M();
@@ -70,6 +125,8 @@ bool ReleaseMutex(KernelHandle mutex) {
 bool CloseHandle(KernelHandle handle) {
     auto& m = M();
     if (!fake::detail::Release(fake::HandleKind::Kernel, handle.value, "CloseHandle")) return false;
+    m.events.erase(handle.value);
+    fake::detail::ForgetThreadHandle(handle.value);
     const auto it = m.mutexHandles.find(handle.value);
     if (it != m.mutexHandles.end()) {
         auto state = m.mutexes.find(it->second);
@@ -92,6 +149,8 @@ void SetCoInitializeSecurityResult(std::int32_t hresult) { M().coSecurityResult 
 const std::vector<std::uint32_t>& CoInitializeCalls() { return M().coInitializeCalls; }
 const std::vector<CoSecurityCall>& CoInitializeSecurityCalls() { return M().coSecurityCalls; }
 int CoUninitializeCount() { return M().coUninitializeCount; }
+const std::vector<std::uint32_t>& ThreadCoInitializeCalls() { return M().threadCoInitializeCalls; }
+int ThreadCoUninitializeCount() { return M().threadCoUninitializeCount; }
 
 void HoldMutex(std::u16string_view name) { M().mutexes[detail::Fold(name)].foreignHeld = true; }
 const std::vector<MutexCall>& MutexCalls() { return M().mutexCalls; }

@@ -48,6 +48,11 @@ Machine& M() {
     return m;
 }
 
+void Journal(std::string what) {
+    Machine& m = M();
+    m.journal.push_back({m.tick, std::move(what)});
+}
+
 std::uintptr_t NewId(Tag tag) {
     Machine& m = M();
     return (m.nextSequence++ << kTagBits) | static_cast<std::uintptr_t>(tag);
@@ -92,12 +97,30 @@ bool CheckUse(HandleKind kind, std::uintptr_t value, const char* operation) {
 using detail::M;
 
 void Reset() {
+    // Threads of the last run end first, on the machine they ran on.
+    detail::EndThreads();
+    detail::ResetThisThreadsApartment();
     detail::Machine& m = M();
     for (auto& [id, file] : m.openFiles) {
         if (file.host != nullptr) std::fclose(file.host);
     }
     m = detail::Machine{};
     detail::InstallDefaults(m);
+}
+
+void StartNewProcess() {
+    // What the last process left running ends with it; its devices never hear the rest.
+    detail::EndThreads();
+    detail::ResetThisThreadsApartment();
+    detail::Machine& m = M();
+    m.classes.clear();
+    std::erase_if(m.windows, [](const auto& entry) { return !entry.second.foreign; });
+    m.destroying.clear();
+    m.timers.clear();
+    m.queue.clear();
+    m.threadPosts.clear();
+    m.quitPending = m.quitPosted = m.loopStarved = false;
+    m.idleHook = nullptr;
 }
 
 const char* KindName(HandleKind kind) {
@@ -131,6 +154,8 @@ std::size_t OpenHandles(HandleKind kind) {
     for (const auto& [value, openKind] : M().open) count += openKind == kind ? 1 : 0;
     return count;
 }
+
+const std::vector<JournalEntry>& ScreenJournal() { return M().journal; }
 
 const std::vector<HandleError>& DoubleReleases() { return M().badReleases; }
 const std::vector<HandleError>& InvalidHandleUses() { return M().badUses; }

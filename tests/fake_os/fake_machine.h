@@ -101,6 +101,11 @@ struct OpenRegKey {
     std::uint32_t access = 0;
 };
 
+struct EventState {
+    bool manualReset = false;
+    bool set = false;
+};
+
 struct MutexState {
     int ourHandles = 0;
     bool foreignHeld = false;
@@ -138,6 +143,7 @@ struct Machine {
     std::vector<PostedMessage> foreignPosts;
     std::vector<PostedMessage> ourPosts;
     std::deque<os::Message> queue;
+    std::deque<os::Message> threadPosts;  // posted by program threads, not yet queued
     bool quitPending = false;
     bool quitPosted = false;
     int quitCode = 0;
@@ -203,8 +209,9 @@ struct Machine {
     std::map<std::u16string, Library> libraries;  // by folded name
     std::unordered_map<std::uintptr_t, std::u16string> openModules;  // LoadLibrary handle -> library key
     std::map<std::pair<std::u16string, std::string>, std::uintptr_t> procIds;
-    std::vector<std::u16string> loadLibraryCalls;
-    std::vector<LibraryLoadExCall> loadExCalls;
+    std::vector<std::u16string> loadLibraryCalls;          // on the window's thread
+    std::vector<LibraryLoadExCall> loadExCalls;             // on the window's thread
+    std::vector<LibraryLoadExCall> threadLoadLibraryCalls;  // on program threads
     std::vector<DllDirectoryCall> dllDirectoryCalls;
     std::map<std::uint32_t, std::optional<std::uint32_t>> processSessions;  // by process id
     std::int32_t dpiAwarenessResult = 0;
@@ -215,15 +222,21 @@ struct Machine {
     // COM.
     std::int32_t coInitializeResult = 0;
     std::int32_t coSecurityResult = 0;
-    std::vector<std::uint32_t> coInitializeCalls;
+    std::vector<std::uint32_t> coInitializeCalls;       // on the window's thread
     std::vector<CoSecurityCall> coSecurityCalls;
     int coUninitializeCount = 0;
+    std::vector<std::uint32_t> threadCoInitializeCalls;  // on program threads
+    int threadCoUninitializeCount = 0;
 
     // Kernel objects.
     std::map<std::u16string, MutexState> mutexes;                  // by folded name
     std::unordered_map<std::uintptr_t, std::u16string> mutexHandles;  // handle -> folded name
     std::vector<MutexCall> mutexCalls;
     int releaseMutexCount = 0;
+    std::unordered_map<std::uintptr_t, EventState> events;
+    bool failCreateThread = false;
+    bool failCreateEvent = false;
+    int threadStarts = 0;
 
     // GDI.
     bool failBrushes = false;
@@ -241,6 +254,9 @@ struct Machine {
     // Colour hardware: Magnification, gamma ramp, cursors, shell.
     ColourState colour;
 
+    // What reached the screen and the displays, in order (fake::ScreenJournal).
+    std::vector<JournalEntry> journal;
+
     // Popup placement, foreground and capture.
     PopupWindowState popup;
     // Drawing.
@@ -252,13 +268,46 @@ struct Machine {
 
 Machine& M();
 
+// Notes one change of the screen or a display in the journal, at the current tick.
+void Journal(std::string what);
+
 // Sends a message to one of our windows: through the routed procedure when a
 // test set one, else app::WindowProc. 0 for windows that are not ours.
 std::intptr_t SendToWindow(os::WindowHandle window, std::uint32_t message, std::uintptr_t wParam,
                            std::intptr_t lParam);
+
+// Program threads (fake_threads.cpp). The test's own thread plays the window's.
+bool OnProgramThread();
+bool ThreadsEnding();
+// A device call's latency: a program thread waits for the simulated clock to
+// pass it; on the window's thread the clock simply moves on. False when the
+// thread's process ended meanwhile: the call then fails without effect.
+bool Elapse(std::uint32_t milliseconds);
+// When the first program thread can run, if one can by `limit`.
+std::optional<std::uint64_t> NextThreadDue(std::uint64_t limit);
+// Runs the program thread due first (the clock moves to its tick) until it
+// waits again or ends; false when none is due by `limit`.
+bool RunNextThread(std::uint64_t limit);
+// Every program thread to its end, waits failing and latencies skipped.
+void EndThreads();
+std::size_t LiveProgramThreads();
+// CloseHandle on a thread's handle; false when it is no thread.
+bool ForgetThreadHandle(std::uintptr_t handle);
+// Messages posted by program threads: dispatched at once by Advance, put into
+// the queue by GetMessage and PumpMessages.
+void DispatchThreadPosts();
+void QueueThreadPosts();
 bool IsOurWindow(os::WindowHandle window);
 // Drops a window's timers and queued messages (it was destroyed).
 void ForgetWindowTimers(os::WindowHandle window);
+
+// COM apartments of the calling thread (fake_kernel.cpp). An outgoing COM
+// call is refused when a single-threaded apartment makes it while handling a
+// message another process sent (RPC_E_CANTCALLOUT_ININPUTSYNCCALL).
+void EnterApartment(bool singleThreaded);
+void LeaveApartment();
+bool OutgoingComCallRefused();
+void ResetThisThreadsApartment();
 
 // The files part of Reset (folders, executable file) and of closing host files.
 void ResetFiles(Machine& machine);

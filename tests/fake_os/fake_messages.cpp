@@ -26,6 +26,8 @@ std::uint32_t RegisterWindowMessage(std::u16string_view name) {
 bool PostMessage(WindowHandle window, std::uint32_t message, std::uintptr_t wParam, std::intptr_t lParam) {
     auto& m = M();
     const fake::WindowRecord* record = fake::Window(window);
+    // What a thread left behind at the end posts goes nowhere, as in a process that ends.
+    if (fake::detail::ThreadsEnding()) return false;
     if (window && record == nullptr) {
         fake::detail::RecordBadUse(fake::HandleKind::Window, window.value, "PostMessage", "not a window");
         return false;
@@ -36,7 +38,11 @@ bool PostMessage(WindowHandle window, std::uint32_t message, std::uintptr_t wPar
     }
     // A null window posts to the thread's own queue.
     m.ourPosts.push_back({window, message, wParam, lParam});
-    m.queue.push_back({window, message, wParam, lParam});
+    if (fake::detail::OnProgramThread()) {
+        m.threadPosts.push_back({window, message, wParam, lParam});
+    } else {
+        m.queue.push_back({window, message, wParam, lParam});
+    }
     return true;
 }
 
@@ -50,6 +56,9 @@ void PostQuitMessage(int exitCode) {
 int GetMessage(Message& message) {
     auto& m = M();
     for (int idleCalls = 0;; ++idleCalls) {
+        // The program's threads run while the loop waits, as far as the clock allows.
+        while (fake::detail::RunNextThread(m.tick)) {}
+        fake::detail::QueueThreadPosts();
         if (!m.queue.empty()) {
             message = m.queue.front();
             m.queue.pop_front();
@@ -111,6 +120,8 @@ std::size_t PumpMessages() {
     auto& m = M();
     std::size_t dispatched = 0;
     while (dispatched < kPumpLimit) {
+        while (detail::RunNextThread(m.tick)) {}
+        detail::QueueThreadPosts();
         auto it = m.queue.begin();
         while (it != m.queue.end() && !detail::IsOurWindow(it->window)) ++it;
         if (it == m.queue.end()) break;
@@ -121,6 +132,25 @@ std::size_t PumpMessages() {
     }
     return dispatched;
 }
+
+namespace detail {
+
+void DispatchThreadPosts() {
+    auto& m = M();
+    while (!m.threadPosts.empty()) {
+        const os::Message message = m.threadPosts.front();
+        m.threadPosts.pop_front();
+        SendToWindow(message.window, message.message, message.wParam, message.lParam);
+    }
+}
+
+void QueueThreadPosts() {
+    auto& m = M();
+    m.queue.insert(m.queue.end(), m.threadPosts.begin(), m.threadPosts.end());
+    m.threadPosts.clear();
+}
+
+}  // namespace detail
 
 void SetIdleHook(std::function<bool()> hook) { M().idleHook = std::move(hook); }
 bool LoopStarved() { return M().loopStarved; }

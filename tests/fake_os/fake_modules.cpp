@@ -52,6 +52,9 @@ void ResetModules(Machine&) {
     Define(u"Shcore.dll", {"SetProcessDpiAwareness", "GetDpiForMonitor"});
     Define(u"Magnification.dll", {"MagInitialize", "MagUninitialize", "MagSetFullscreenColorEffect"});
     Define(u"dwmapi.dll", {"DwmSetWindowAttribute", "DwmIsCompositionEnabled"});
+    Define(u"dxva2.dll", {"GetNumberOfPhysicalMonitorsFromHMONITOR", "GetPhysicalMonitorsFromHMONITOR",
+                          "DestroyPhysicalMonitors", "GetMonitorCapabilities", "GetMonitorBrightness",
+                          "SetMonitorBrightness"});
 }
 
 }  // namespace fake::detail
@@ -60,8 +63,12 @@ namespace os {
 
 LibraryLoad LoadLibraryEx(std::u16string_view fileName, std::uint32_t flags) {
     auto& m = M();
-    m.loadExCalls.push_back({std::u16string(fileName), flags});
-    m.loadLibraryCalls.emplace_back(fileName);
+    if (fake::detail::OnProgramThread()) {
+        m.threadLoadLibraryCalls.push_back({std::u16string(fileName), flags});
+    } else {
+        m.loadExCalls.push_back({std::u16string(fileName), flags});
+        m.loadLibraryCalls.emplace_back(fileName);
+    }
     Library* library = FindLibrary(fileName);
     if (library == nullptr || !library->present) return {{}, ERROR_MOD_NOT_FOUND};
     if (library->loadError != 0) return {{}, library->loadError};
@@ -164,6 +171,7 @@ void SetLibraryLoadError(std::u16string_view name, std::int32_t error) {
 }
 
 const std::vector<LibraryLoadExCall>& LibraryLoadExCalls() { return M().loadExCalls; }
+const std::vector<LibraryLoadExCall>& ThreadLibraryLoadExCalls() { return M().threadLoadLibraryCalls; }
 
 void RemoveExport(std::u16string_view library, std::string_view exportName) {
     if (Library* found = FindLibrary(library)) found->exports.erase(std::string(exportName));

@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "fake_os/fake_machine.h"
+#include "os/dxva2.h"
 
 namespace fake {
 namespace detail {
@@ -133,20 +134,27 @@ bool EnumDisplaySettingsCurrent(std::u16string_view deviceName, DisplayMode& mod
 }
 
 namespace {
+
 void CountDdc(const char* operation) { ++fake::detail::M().brightnessDevices.ddcCalls[operation]; }
-void Wait(std::uint32_t milliseconds) { fake::detail::M().tick += milliseconds; }
+
+// Every call comes through the address the program looked up in dxva2.dll.
+bool Dxva2Entry(ProcHandle proc, const char* operation) {
+    CountDdc(operation);
+    return fake::CheckProc(proc, u"dxva2.dll", operation, operation);
+}
+
 }  // namespace
 
-bool GetNumberOfPhysicalMonitorsFromHMONITOR(MonitorHandle monitor, std::uint32_t& count) {
-    CountDdc("GetNumberOfPhysicalMonitorsFromHMONITOR");
+bool CallGetNumberOfPhysicalMonitorsFromHMONITOR(ProcHandle proc, MonitorHandle monitor, std::uint32_t& count) {
+    if (!Dxva2Entry(proc, "GetNumberOfPhysicalMonitorsFromHMONITOR")) return false;
     const fake::MonitorRecord* r = fake::FindMonitor(monitor);
     if (r == nullptr || r->countFails) return false;
     count = r->reportedCount ? *r->reportedCount : static_cast<std::uint32_t>(r->physical.size());
     return true;
 }
 
-bool GetPhysicalMonitorsFromHMONITOR(MonitorHandle monitor, std::span<PhysicalMonitor> monitors) {
-    CountDdc("GetPhysicalMonitorsFromHMONITOR");
+bool CallGetPhysicalMonitorsFromHMONITOR(ProcHandle proc, MonitorHandle monitor, std::span<PhysicalMonitor> monitors) {
+    if (!Dxva2Entry(proc, "GetPhysicalMonitorsFromHMONITOR")) return false;
     const fake::MonitorRecord* r = fake::FindMonitor(monitor);
     // The driver fills exactly as many as it has; asking for another number fails.
     if (r == nullptr || r->listFails || monitors.size() != r->physical.size()) return false;
@@ -159,8 +167,8 @@ bool GetPhysicalMonitorsFromHMONITOR(MonitorHandle monitor, std::span<PhysicalMo
     return true;
 }
 
-bool DestroyPhysicalMonitors(std::span<const PhysicalMonitor> monitors) {
-    CountDdc("DestroyPhysicalMonitors");
+bool CallDestroyPhysicalMonitors(ProcHandle proc, std::span<const PhysicalMonitor> monitors) {
+    if (!Dxva2Entry(proc, "DestroyPhysicalMonitors")) return false;
     bool ok = true;
     for (const PhysicalMonitor& p : monitors) {
         ok = fake::detail::Release(fake::HandleKind::PhysicalMonitor, p.handle.value, "DestroyPhysicalMonitors") && ok;
@@ -180,22 +188,25 @@ fake::PhysicalMonitorRecord* Physical(PhysicalMonitorHandle monitor, const char*
 
 }  // namespace
 
-bool GetMonitorCapabilities(PhysicalMonitorHandle monitor, std::uint32_t& capabilities,
-                            std::uint32_t& colorTemperatures) {
-    CountDdc("GetMonitorCapabilities");
+bool CallGetMonitorCapabilities(ProcHandle proc, PhysicalMonitorHandle monitor, std::uint32_t& capabilities,
+                                std::uint32_t& colorTemperatures) {
+    if (!Dxva2Entry(proc, "GetMonitorCapabilities")) return false;
     const fake::PhysicalMonitorRecord* p = Physical(monitor, "GetMonitorCapabilities");
-    if (p != nullptr) Wait(p->capabilitiesLatencyMs);
+    if (p != nullptr && !fake::detail::Elapse(p->capabilitiesLatencyMs)) return false;
+    // Unplugged while the device was asked.
+    p = fake::FindPhysicalMonitor(monitor);
     if (p == nullptr || p->capabilitiesFail) return false;
     capabilities = p->capabilities;
     colorTemperatures = 0;
     return true;
 }
 
-bool GetMonitorBrightness(PhysicalMonitorHandle monitor, std::uint32_t& minimum, std::uint32_t& current,
-                          std::uint32_t& maximum) {
-    CountDdc("GetMonitorBrightness");
+bool CallGetMonitorBrightness(ProcHandle proc, PhysicalMonitorHandle monitor, std::uint32_t& minimum,
+                              std::uint32_t& current, std::uint32_t& maximum) {
+    if (!Dxva2Entry(proc, "GetMonitorBrightness")) return false;
     const fake::PhysicalMonitorRecord* p = Physical(monitor, "GetMonitorBrightness");
-    if (p != nullptr) Wait(p->getLatencyMs);
+    if (p != nullptr && !fake::detail::Elapse(p->getLatencyMs)) return false;
+    p = fake::FindPhysicalMonitor(monitor);
     if (p == nullptr || p->readFails) return false;
     minimum = p->minimum;
     current = p->current;
@@ -203,12 +214,15 @@ bool GetMonitorBrightness(PhysicalMonitorHandle monitor, std::uint32_t& minimum,
     return true;
 }
 
-bool SetMonitorBrightness(PhysicalMonitorHandle monitor, std::uint32_t level) {
-    CountDdc("SetMonitorBrightness");
+bool CallSetMonitorBrightness(ProcHandle proc, PhysicalMonitorHandle monitor, std::uint32_t level) {
+    if (!Dxva2Entry(proc, "SetMonitorBrightness")) return false;
     fake::PhysicalMonitorRecord* p = Physical(monitor, "SetMonitorBrightness");
-    if (p != nullptr) Wait(p->setLatencyMs);
+    if (p != nullptr && !fake::detail::Elapse(p->setLatencyMs)) return false;
+    // The value lands when the device has answered, if it is still there.
+    p = fake::FindPhysicalMonitor(monitor);
     if (p == nullptr || p->setFails) return false;
     p->levelsSet.push_back(level);
+    fake::detail::Journal("SetMonitorBrightness " + std::to_string(level));
     if (!p->ignoresSets) p->current = level;
     return true;
 }

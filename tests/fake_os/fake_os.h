@@ -9,7 +9,7 @@
 //   the file C:\Program Files\Duskveil\Duskveil.exe (the executable path);
 // - registry keys HKCU\SOFTWARE\Microsoft\Windows\CurrentVersion\Run and
 //   HKLM\SOFTWARE\Microsoft\Windows NT\CurrentVersion\ICM, without values;
-// - libraries Shcore.dll, Magnification.dll and dwmapi.dll present, ntdll.dll always loaded;
+// - libraries Shcore.dll, Magnification.dll, dwmapi.dll and dxva2.dll present, ntdll.dll always loaded;
 // - icon resources 101, 102 and 103 in the executable; window DPI 96;
 // - not elevated, tray and shell ready, every call succeeding.
 //
@@ -37,6 +37,11 @@
 namespace fake {
 
 void Reset();
+// The program's process ends and a new one starts on the same machine: threads
+// it left running end (a device call still out never lands), its window
+// classes, windows, timers and messages go; files, registry, devices and the
+// clock stay. The state record is the test's to reset (core::ResetState).
+void StartNewProcess();
 
 // ---- Handles -------------------------------------------------------------
 // Every acquired handle gets a unique non-zero id. Window and Proc ids are
@@ -71,7 +76,10 @@ inline constexpr std::uint64_t kDefaultTick = 1'000'000;
 void SetTickCount(std::uint64_t milliseconds);
 // Moves the clock forward and fires each due timer in time order as WM_TIMER
 // (wParam = id) through the window procedure. Timers repeat until killed.
-// Posted messages are not dispatched here; PumpMessages does that.
+// The program's threads run here too, in time order with the timers (a thread
+// due when a timer is goes first), and what they post is dispatched at once;
+// messages posted on the window's thread are not, PumpMessages does that.
+// Advance(0) runs what is due now.
 void Advance(std::uint64_t milliseconds);
 void SetLocalTime(std::uint16_t hour, std::uint16_t minute, std::uint16_t second, std::uint16_t milliseconds = 0);
 void SetUtcSeconds(std::uint64_t secondsSince1970);
@@ -101,6 +109,25 @@ struct TimerFiring {
     std::uint64_t tick = 0;
 };
 const std::vector<TimerFiring>& TimerFirings();
+
+// ---- Threads and events ---------------------------------------------------
+// A thread the program starts (os::CreateThread) is a real thread that runs
+// only when the test lets it: in Advance, in GetMessage and PumpMessages (what
+// is due at the current tick), and while the window's thread waits in
+// WaitForSingleObject with a time-out (timers and messages wait meanwhile). It
+// runs until it waits for an event or for a device whose answer takes time on
+// the simulated clock (the latencies of PhysicalMonitorRecord, a WMI fetch that
+// times out), so a job stays in flight until the clock passes its latency.
+// Reset() ends every thread first, its waits failing and its devices answering
+// at once. Thread and event handles are counted kernel handles.
+void FailCreateThread(bool fail = true);
+void FailCreateEvent(bool fail = true);
+int ThreadStarts();         // CreateThread calls
+std::size_t LiveThreads();  // started and not yet ended
+// COM on program threads; CoInitializeCalls() and CoUninitializeCount() count
+// the window's thread only.
+const std::vector<std::uint32_t>& ThreadCoInitializeCalls();
+int ThreadCoUninitializeCount();
 
 // ---- Windows and messages -------------------------------------------------
 struct WindowRecord {
@@ -177,6 +204,12 @@ struct DefWindowProcCall {
 };
 const std::vector<DefWindowProcCall>& DefWindowProcCalls();
 
+// Sends a message as another process does (WM_ENDSESSION from the session
+// manager): an outgoing COM call of a single-threaded apartment made while it
+// is handled fails with RPC_E_CANTCALLOUT_ININPUTSYNCCALL.
+std::intptr_t SendFromAnotherProcess(os::WindowHandle window, std::uint32_t message, std::uintptr_t wParam,
+                                     std::intptr_t lParam = 0);
+
 // Total InvalidateRect calls for the window (erasing or not).
 int Invalidations(os::WindowHandle window);
 // DPI for every existing and future window, or for one window.
@@ -252,8 +285,20 @@ std::size_t MonitorFromPointCalls();
 PhysicalMonitorRecord* FindPhysicalMonitor(os::PhysicalMonitorHandle monitor);
 // How often a dxva2 call was made ("GetMonitorBrightness", "SetMonitorBrightness",
 // "GetMonitorCapabilities", "GetPhysicalMonitorsFromHMONITOR", ...), and all of them.
+// Each is made through an address looked up in dxva2.dll while it is loaded.
 std::size_t DdcCallCount(std::string_view operation);
 std::size_t DdcCallCount();
+
+// Every change that reached the screen or a display, in the order it happened
+// and with its tick: "ReloadSystemCursors", "SetDeviceGammaRamp <display>",
+// "MagSetFullscreenColorEffect", "SetMonitorBrightness <level>" and
+// "WmiSetBrightness <percent>": the calls that were taken, when the device
+// had answered.
+struct JournalEntry {
+    std::uint64_t tick = 0;
+    std::string what;
+};
+const std::vector<JournalEntry>& ScreenJournal();
 
 // ---- Message boxes --------------------------------------------------------
 struct MessageBoxCall {
@@ -428,7 +473,9 @@ struct LibraryLoadExCall {
     std::u16string name;
     std::uint32_t flags = 0;
 };
+// On the window's thread; those of the program's other threads apart.
 const std::vector<LibraryLoadExCall>& LibraryLoadExCalls();
+const std::vector<LibraryLoadExCall>& ThreadLibraryLoadExCalls();
 // Loads of this library fail with the error (193: not a DLL); 0 clears it.
 // A library that is not present fails with 126.
 void SetLibraryLoadError(std::u16string_view name, std::int32_t error);

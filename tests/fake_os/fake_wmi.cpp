@@ -50,7 +50,15 @@ WmiObject* Use(os::ComObject handle, WmiObjectKind kind, const char* operation) 
     return &it->second;
 }
 
-void Wait(std::uint32_t milliseconds) { M().tick += milliseconds; }
+constexpr std::int32_t kCantCallOut = static_cast<std::int32_t>(0x8001010Du);  // RPC_E_CANTCALLOUT_ININPUTSYNCCALL
+
+// A call that leaves the process (to the WMI service): refused from a
+// single-threaded apartment inside a message another process sent.
+bool CallOutRefused(const char* operation) {
+    if (!OutgoingComCallRefused()) return false;
+    Record(operation, u"refused: RPC_E_CANTCALLOUT_ININPUTSYNCCALL");
+    return true;
+}
 
 os::Variant DefaultPath(const WmiPanelRecord& panel) {
     return {os::VT_BSTR, 0,
@@ -106,6 +114,7 @@ std::int32_t CreateWbemLocator(ComObject& locator) {
 std::int32_t WbemConnectServer(ComObject locator, std::u16string_view resource, ComObject& services) {
     fd::Record("ConnectServer", resource);
     services = {};
+    if (fd::CallOutRefused("ConnectServer")) return fd::kCantCallOut;
     if (fd::Use(locator, WmiObjectKind::Locator, "ConnectServer") == nullptr) return fd::kInvalidPointer;
     if (D().failures.connect || !fd::SameText(resource, u"ROOT\\WMI")) return fd::kInvalidNamespace;
     services = fd::NewObject(WmiObjectKind::Services);
@@ -131,6 +140,7 @@ std::int32_t WbemExecQuery(ComObject services, std::u16string_view language, std
                            std::int32_t flags, ComObject& enumerator) {
     fd::Record("ExecQuery", query, flags);
     enumerator = {};
+    if (fd::CallOutRefused("ExecQuery")) return fd::kCantCallOut;
     const WmiObject* s = fd::Use(services, WmiObjectKind::Services, "ExecQuery");
     if (s == nullptr) return fd::kInvalidPointer;
     // Without the blanket the provider refuses the caller (access denied on a real machine).
@@ -157,12 +167,13 @@ std::int32_t WbemNext(ComObject enumerator, std::int32_t timeoutMs, ComObject& o
     fd::Record("Next", {}, timeoutMs);
     object = {};
     returned = 0;
+    if (fd::CallOutRefused("Next")) return fd::kCantCallOut;
     WmiObject* e = fd::Use(enumerator, WmiObjectKind::Enumerator, "Next");
     if (e == nullptr) return fd::kInvalidPointer;
     const fake::WmiFailures& f = D().failures;
     if (f.fetchFailsAfter && e->position >= *f.fetchFailsAfter) return fd::kFailed;
     if (f.fetchTimesOutAfter && e->position >= *f.fetchTimesOutAfter) {
-        fd::Wait(timeoutMs < 0 ? 0u : static_cast<std::uint32_t>(timeoutMs));
+        if (!fake::detail::Elapse(timeoutMs < 0 ? 0u : static_cast<std::uint32_t>(timeoutMs))) return fd::kFailed;
         return WBEM_S_TIMEDOUT;
     }
     if (e->position >= e->results.size()) return WBEM_S_FALSE;
@@ -198,6 +209,7 @@ std::int32_t WbemGet(ComObject object, std::u16string_view name, Variant& value)
 std::int32_t WbemGetObject(ComObject services, std::u16string_view path, ComObject& object) {
     fd::Record("GetObject", path);
     object = {};
+    if (fd::CallOutRefused("GetObject")) return fd::kCantCallOut;
     if (fd::Use(services, WmiObjectKind::Services, "GetObject") == nullptr) return fd::kInvalidPointer;
     if (D().failures.getObject || path != fd::kMethodsClass) return fd::kNotFound;
     object = fd::NewObject(WmiObjectKind::MethodsClass);
@@ -234,6 +246,7 @@ std::int32_t WbemPut(ComObject object, std::u16string_view name, const Variant& 
 std::int32_t WbemExecMethod(ComObject services, std::u16string_view objectPath, std::u16string_view method,
                             ComObject inParameters) {
     fd::Record("ExecMethod", objectPath);
+    if (fd::CallOutRefused("ExecMethod")) return fd::kCantCallOut;
     if (fd::Use(services, WmiObjectKind::Services, "ExecMethod") == nullptr) return fd::kInvalidPointer;
     const WmiObject* in = fd::Use(inParameters, WmiObjectKind::InParameters, "ExecMethod");
     if (in == nullptr) return fd::kInvalidPointer;
@@ -249,6 +262,7 @@ std::int32_t WbemExecMethod(ComObject services, std::u16string_view objectPath, 
         const Variant path = panel.path ? *panel.path : fd::DefaultPath(panel);
         if (!panel.active || path.type != VT_BSTR || path.text != objectPath) continue;
         panel.brightnessSet.push_back(brightness->second.integer);
+        fd::Journal("WmiSetBrightness " + std::to_string(brightness->second.integer));
         if (!panel.ignoresSets) panel.currentBrightness = {VT_UI1, brightness->second.integer, {}};
         return S_OK;
     }

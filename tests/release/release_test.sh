@@ -24,9 +24,6 @@ KNOWN_DLLS=(
   oleaut32.dll psapi.dll rpcrt4.dll sechost.dll setupapi.dll shcore.dll shell32.dll shlwapi.dll
   user32.dll wldap32.dll ws2_32.dll
 )
-# PENDING: dxva2 goes to a run-time load from the system folder on the display-I/O worker's branch;
-# delete this line once both are merged, and the check refuses a static dxva2 import too.
-KNOWN_DLLS+=(dxva2.dll)
 
 static_imports() {  # objdump exe: one lower-case DLL name a line
   "$1" -p "$2" | sed -n 's/^[[:space:]]*DLL Name: //p' | tr '[:upper:]' '[:lower:]' | sort -u

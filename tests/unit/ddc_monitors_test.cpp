@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "brightness/brightness_target.h"
 #include "fake_os/fake_os.h"
 #include "fake_os/fake_wmi.h"
@@ -67,15 +69,22 @@ protected:
     void SetUp() override {
         MachineTest::SetUp();
         fake::ClearMonitors();
+        io_.emplace();
     }
     void TearDown() override {
+        io_.reset();  // dxva2.dll is unloaded before the leak check
         EXPECT_EQ(fake::DdcCallCount("DestroyPhysicalMonitors"), Filled());
         MachineTest::TearDown();
     }
+    // What the display-I/O worker keeps between calls: dxva2.dll and each monitor's capabilities.
+    brightness::DisplayIo& io() { return *io_; }
     // Successful GetPhysicalMonitorsFromHMONITOR calls are those whose handles exist;
     // the leak check proves them released, this proves the count of destroys.
     std::size_t Filled() const { return fake::DdcCallCount("GetPhysicalMonitorsFromHMONITOR") - refusedLists; }
     std::size_t refusedLists = 0;
+
+private:
+    std::optional<brightness::DisplayIo> io_;
 };
 
 TEST_F(DdcTargetsTest, MonitorsAreListedWithTheirRangeAndPercentAfterThePanels) {
@@ -84,7 +93,7 @@ TEST_F(DdcTargetsTest, MonitorsAreListedWithTheirRangeAndPercentAfterThePanels) 
     fake::AddWmiPanel(panel);
     AddDisplay(u"\\\\.\\DISPLAY2", {Physical(37)});
     AddDisplay(u"\\\\.\\DISPLAY3", {Physical(25, 0, 50), Physical(5, 10, 20), Physical(30, 10, 20)});
-    const auto list = EnumerateBrightnessTargets();
+    const auto list = EnumerateBrightnessTargets(io());
     ASSERT_EQ(list.size(), 5u);
     EXPECT_EQ(list[0].kind, BrightnessTargetKind::WmiPanel);
     EXPECT_EQ(list[1].kind, BrightnessTargetKind::DdcCi);
@@ -101,17 +110,17 @@ TEST_F(DdcTargetsTest, MonitorsAreListedWithTheirRangeAndPercentAfterThePanels) 
 
 TEST_F(DdcTargetsTest, SetWritesTheLevelOfAFreshlyReadRange) {
     const os::MonitorHandle m = AddDisplay(u"\\\\.\\DISPLAY2", {Physical(25, 0, 50)});
-    auto list = EnumerateBrightnessTargets();
+    auto list = EnumerateBrightnessTargets(io());
     ASSERT_EQ(list.size(), 1u);
-    EXPECT_TRUE(SetTargetBrightness(list[0], 50));
-    EXPECT_TRUE(SetTargetBrightness(list[0], 33));
-    EXPECT_TRUE(SetTargetBrightness(list[0], 250));
+    EXPECT_TRUE(SetTargetBrightness(io(), list[0], 50));
+    EXPECT_TRUE(SetTargetBrightness(io(), list[0], 33));
+    EXPECT_TRUE(SetTargetBrightness(io(), list[0], 250));
     // The device changed its range since the listing: the fresh one counts.
     fake::FindMonitor(m)->physical[0].maximum = 200;
-    EXPECT_TRUE(SetTargetBrightness(list[0], 50));
+    EXPECT_TRUE(SetTargetBrightness(io(), list[0], 50));
     EXPECT_EQ(fake::FindMonitor(m)->physical[0].levelsSet, (std::vector<std::uint32_t>{25, 17, 50, 100}));
     fake::FindMonitor(m)->physical[0].minimum = 200;  // max <= min: the maximum
-    EXPECT_TRUE(SetTargetBrightness(list[0], 0));
+    EXPECT_TRUE(SetTargetBrightness(io(), list[0], 0));
     EXPECT_EQ(fake::FindMonitor(m)->physical[0].levelsSet.back(), 200u);
 }
 
@@ -123,7 +132,7 @@ TEST_F(DdcTargetsTest, OnlyControllablePhysicalMonitorsAreTargetsAndIndexesKeepT
     fake::PhysicalMonitorRecord readFails = Physical(10);
     readFails.readFails = true;
     AddDisplay(u"\\\\.\\DISPLAY1", {noCaps, Physical(60), capsFail, readFails, Physical(70)});
-    const auto list = EnumerateBrightnessTargets();
+    const auto list = EnumerateBrightnessTargets(io());
     ASSERT_EQ(list.size(), 2u);
     EXPECT_EQ(list[0].name, u"DXVA2:\\\\.\\DISPLAY1#1");
     EXPECT_EQ(list[1].name, u"DXVA2:\\\\.\\DISPLAY1#4");
@@ -140,7 +149,7 @@ TEST_F(DdcTargetsTest, TheBrightnessBitAloneDecidesWhatTheCapabilityWordAllows) 
         physical.push_back(p);
     }
     AddDisplay(u"\\\\.\\DISPLAY1", physical);
-    const auto list = EnumerateBrightnessTargets();
+    const auto list = EnumerateBrightnessTargets(io());
     ASSERT_EQ(list.size(), 3u);
     EXPECT_EQ(list[0].name, u"DXVA2:\\\\.\\DISPLAY1#3");
     EXPECT_EQ(list[1].name, u"DXVA2:\\\\.\\DISPLAY1#4");
@@ -172,7 +181,7 @@ TEST_F(DdcTargetsTest, DisplayMonitorsWhosePhysicalMonitorsCannotBeHadGiveNothin
     wrongCount.reportedCount = 3;  // the list call then fails
     fake::AddMonitor(wrongCount);
     AddDisplay(u"\\\\.\\DISPLAY9", {Physical(80)});
-    const auto list = EnumerateBrightnessTargets();
+    const auto list = EnumerateBrightnessTargets(io());
     ASSERT_EQ(list.size(), 1u);
     EXPECT_EQ(list[0].name, u"DXVA2:\\\\.\\DISPLAY9#0");
     EXPECT_EQ(fake::DdcCallCount("GetPhysicalMonitorsFromHMONITOR"), 3u);  // listFails, wrongCount, DISPLAY9
@@ -185,11 +194,11 @@ TEST_F(DdcTargetsTest, NamesWithoutADeviceCollideAndASetReachesTheFirstMatchOnly
     a.physical = {Physical(30)};
     const os::MonitorHandle first = fake::AddMonitor(a);
     const os::MonitorHandle second = fake::AddMonitor(a);
-    const auto list = EnumerateBrightnessTargets();
+    const auto list = EnumerateBrightnessTargets(io());
     ASSERT_EQ(list.size(), 2u);
     EXPECT_EQ(list[0].name, u"DXVA2:UNKNOWN#0");
     EXPECT_EQ(list[1].name, list[0].name);
-    EXPECT_TRUE(SetTargetBrightness(list[1], 100));
+    EXPECT_TRUE(SetTargetBrightness(io(), list[1], 100));
     EXPECT_EQ(fake::FindMonitor(first)->physical[0].levelsSet, std::vector<std::uint32_t>{100});
     EXPECT_TRUE(fake::FindMonitor(second)->physical[0].levelsSet.empty());
     // Monitors after the match are still opened and released, but not written.
@@ -199,9 +208,9 @@ TEST_F(DdcTargetsTest, NamesWithoutADeviceCollideAndASetReachesTheFirstMatchOnly
 TEST_F(DdcTargetsTest, NamesThatDifferOnlyInCaseAreDifferentDisplays) {
     const os::MonitorHandle upper = AddDisplay(u"\\\\.\\DISPLAY1", {Physical(30)});
     const os::MonitorHandle lower = AddDisplay(u"\\\\.\\display1", {Physical(30)});
-    const auto list = EnumerateBrightnessTargets();
+    const auto list = EnumerateBrightnessTargets(io());
     ASSERT_EQ(list.size(), 2u);
-    EXPECT_TRUE(SetTargetBrightness(list[1], 90));
+    EXPECT_TRUE(SetTargetBrightness(io(), list[1], 90));
     EXPECT_TRUE(fake::FindMonitor(upper)->physical[0].levelsSet.empty());
     EXPECT_EQ(fake::FindMonitor(lower)->physical[0].levelsSet, std::vector<std::uint32_t>{90});
 }
@@ -215,18 +224,18 @@ TEST_F(DdcTargetsTest, FailingSetsAndUnpluggedMonitorsReturnFalseAndTheWalkGoesO
     fake::AddMonitor(a);
     a.physical = {Physical(30)};
     const os::MonitorHandle good = fake::AddMonitor(a);
-    auto list = EnumerateBrightnessTargets();
+    auto list = EnumerateBrightnessTargets(io());
     ASSERT_EQ(list.size(), 2u);
     // The first of the two same-named monitors refuses; the second takes it.
-    EXPECT_TRUE(SetTargetBrightness(list[0], 100));
+    EXPECT_TRUE(SetTargetBrightness(io(), list[0], 100));
     EXPECT_EQ(fake::FindMonitor(good)->physical[0].levelsSet, std::vector<std::uint32_t>{100});
     // A read that fails while setting writes nothing.
     fake::FindMonitor(good)->physical[0].readFails = true;
-    EXPECT_FALSE(SetTargetBrightness(list[0], 50));
+    EXPECT_FALSE(SetTargetBrightness(io(), list[0], 50));
     EXPECT_EQ(fake::FindMonitor(good)->physical[0].levelsSet.size(), 1u);
     // Unplugged between the listing and the set.
     fake::RemoveMonitor(good);
-    EXPECT_FALSE(SetTargetBrightness(list[1], 100));
+    EXPECT_FALSE(SetTargetBrightness(io(), list[1], 100));
 }
 
 TEST_F(DdcTargetsTest, AListingWaitsForEachDeviceAnswerAndNothingElse) {
@@ -237,18 +246,47 @@ TEST_F(DdcTargetsTest, AListingWaitsForEachDeviceAnswerAndNothingElse) {
     AddDisplay(u"\\\\.\\DISPLAY1", {slow});
     AddDisplay(u"\\\\.\\DISPLAY2", {slow});
     std::uint64_t before = os::GetTickCount64();
-    const auto list = EnumerateBrightnessTargets();
+    const auto list = EnumerateBrightnessTargets(io());
     EXPECT_EQ(os::GetTickCount64() - before, 160u);
     ASSERT_EQ(list.size(), 2u);
     // A set reads the range again from its own monitor, then writes it.
     before = os::GetTickCount64();
-    EXPECT_TRUE(SetTargetBrightness(list[1], 100));
+    EXPECT_TRUE(SetTargetBrightness(io(), list[1], 100));
     EXPECT_EQ(os::GetTickCount64() - before, 65u);
+}
+
+TEST_F(DdcTargetsTest, WhatAMonitorCanDoIsAskedOnceUntilItsBrightnessReadFailsOrTheDisplaysChange) {
+    fake::PhysicalMonitorRecord noCaps = Physical(10);
+    noCaps.capabilities = 0;
+    fake::PhysicalMonitorRecord capsFail = Physical(10);
+    capsFail.capabilitiesFail = true;
+    const os::MonitorHandle m = AddDisplay(u"\\\\.\\DISPLAY1", {Physical(60), noCaps, capsFail});
+    ASSERT_EQ(EnumerateBrightnessTargets(io()).size(), 1u);
+    EXPECT_EQ(fake::DdcCallCount("GetMonitorCapabilities"), 3u);
+    // Known answers are kept, a failed read of the capabilities is no answer and is asked again.
+    ASSERT_EQ(EnumerateBrightnessTargets(io()).size(), 1u);
+    EXPECT_EQ(fake::DdcCallCount("GetMonitorCapabilities"), 4u);
+    EXPECT_EQ(fake::DdcCallCount("GetMonitorBrightness"), 2u);
+    // A brightness read that fails, listing or setting, forgets what the monitor said.
+    fake::FindMonitor(m)->physical[0].readFails = true;
+    EXPECT_TRUE(EnumerateBrightnessTargets(io()).empty());
+    fake::FindMonitor(m)->physical[0].readFails = false;
+    ASSERT_EQ(EnumerateBrightnessTargets(io()).size(), 1u);
+    EXPECT_EQ(fake::DdcCallCount("GetMonitorCapabilities"), 4u + 1 + 2);
+    // A display change: everything is asked again.
+    io().capabilities.clear();
+    const auto list = EnumerateBrightnessTargets(io());
+    EXPECT_EQ(fake::DdcCallCount("GetMonitorCapabilities"), 7u + 3);
+    fake::FindMonitor(m)->physical[0].readFails = true;
+    EXPECT_FALSE(SetTargetBrightness(io(), list[0], 100));
+    fake::FindMonitor(m)->physical[0].readFails = false;
+    EnumerateBrightnessTargets(io());
+    EXPECT_EQ(fake::DdcCallCount("GetMonitorCapabilities"), 10u + 2);
 }
 
 TEST_F(DdcTargetsTest, NothingControllableGivesAnEmptyList) {
     AddDisplay(u"\\\\.\\DISPLAY1", {});
-    EXPECT_TRUE(EnumerateBrightnessTargets().empty());
+    EXPECT_TRUE(EnumerateBrightnessTargets(io()).empty());
 }
 
 }  // namespace

@@ -1,19 +1,29 @@
 #include <gtest/gtest.h>
 
-#include "diag/system_probes.h"
+#include <optional>
+#include <vector>
+
+#include "brightness/display_facts.h"
 #include "fake_os/fake_os.h"
 #include "machine_test.h"
 
 namespace {
 
-using diag::QueryDisplayFacts;
 
 class DisplayFactsTest : public testsupport::MachineTest {
 protected:
     void SetUp() override {
         MachineTest::SetUp();
         fake::ClearMonitors();
+        dxva2_.emplace();
     }
+    void TearDown() override {
+        dxva2_.reset();
+        MachineTest::TearDown();
+    }
+    // As the display-I/O worker reads them, with dxva2.dll loaded.
+    std::vector<brightness::DisplayFacts> Facts() { return brightness::QueryDisplayFacts(&*dxva2_); }
+    std::optional<brightness::Dxva2Library> dxva2_;
     static fake::MonitorRecord Display(std::u16string device, bool primary = false) {
         fake::MonitorRecord r;
         r.deviceName = std::move(device);
@@ -36,9 +46,9 @@ TEST_F(DisplayFactsTest, OneRecordPerDisplayWithModeAndTheFirstPhysicalMonitor) 
     first.physical.push_back(second);
     fake::AddMonitor(first);
     fake::AddMonitor(Display(u"\\\\.\\DISPLAY2"));
-    const auto facts = QueryDisplayFacts();
+    const auto facts = Facts();
     ASSERT_EQ(facts.size(), 2u);
-    const diag::DisplayFacts& f = facts[0];
+    const brightness::DisplayFacts& f = facts[0];
     EXPECT_EQ(f.deviceName, u"\\\\.\\DISPLAY1");
     EXPECT_TRUE(f.primary);
     EXPECT_EQ(f.width, 2560u);
@@ -78,7 +88,7 @@ TEST_F(DisplayFactsTest, FailingAnswersLeaveTheirFieldsEmpty) {
     readFails.physical[0].readFails = true;
     fake::AddMonitor(readFails);
 
-    const auto facts = QueryDisplayFacts();
+    const auto facts = Facts();
     ASSERT_EQ(facts.size(), 8u);
     EXPECT_EQ(facts[0].deviceName, u"");
     EXPECT_EQ(facts[0].width, 0u);
@@ -109,7 +119,7 @@ TEST_F(DisplayFactsTest, OtherCapabilitiesWithoutTheBrightnessBitAreNoDdcBrightn
         r.physical[0].capabilities = word;
         fake::AddMonitor(r);
     }
-    const auto facts = QueryDisplayFacts();
+    const auto facts = Facts();
     ASSERT_EQ(facts.size(), 4u);
     EXPECT_FALSE(facts[0].ddcBrightness);
     EXPECT_FALSE(facts[1].ddcBrightness);
@@ -124,12 +134,12 @@ TEST_F(DisplayFactsTest, FullLengthTextsArriveWhole) {
     fake::MonitorRecord r = Display(std::u16string(32, u'D'));
     r.physical[0].description = std::u16string(128, u'M');
     fake::AddMonitor(r);
-    const auto facts = QueryDisplayFacts();
+    const auto facts = Facts();
     ASSERT_EQ(facts.size(), 1u);
     EXPECT_EQ(facts[0].deviceName.size(), 32u);
     EXPECT_EQ(facts[0].description.size(), 128u);
 }
 
-TEST_F(DisplayFactsTest, NoDisplaysGiveAnEmptyList) { EXPECT_TRUE(QueryDisplayFacts().empty()); }
+TEST_F(DisplayFactsTest, NoDisplaysGiveAnEmptyList) { EXPECT_TRUE(Facts().empty()); }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // The simulated machine where it is easy to get Windows wrong: the profile
-// functions, RegQueryValueEx sizes and access, timers and the message loop.
+// functions, RegQueryValueEx sizes and access, timers, the message loop and
+// the program's own thread.
 // The core's tests mean only as much as these behaviours are right.
 #include <gtest/gtest.h>
 
@@ -10,6 +11,7 @@
 #include "os/files.h"
 #include "os/registry.h"
 #include "os/system.h"
+#include "os/thread.h"
 #include "os/win_constants.h"
 #include "os/window.h"
 
@@ -399,6 +401,83 @@ TEST_F(FakeWindowTest, TrayAddsFailAsTheShellDoes) {
     EXPECT_TRUE(os::ShellNotifyIcon(os::NIM_DELETE, data));
     EXPECT_FALSE(os::ShellNotifyIcon(os::NIM_DELETE, data));
     EXPECT_EQ(fake::TrayCalls().size(), 8u);
+}
+
+// ---- A thread of the program's -------------------------------------------
+
+// What a worker does: wait for its event, take its time, post a message, again.
+struct Probe {
+    os::KernelHandle wake;
+    os::WindowHandle window;
+    std::uint32_t latencyMs = 0;
+    std::vector<std::uint64_t> woke;  // ticks at which it ran
+    bool quit = false;
+};
+
+void ProbeThread(void* context) {
+    auto& p = *static_cast<Probe*>(context);
+    while (os::WaitForSingleObject(p.wake, os::INFINITE) == os::WAIT_OBJECT_0 && !p.quit) {
+        p.woke.push_back(os::GetTickCount64());
+        // Device time: the window's thread and its timers go on meanwhile.
+        os::WaitForSingleObject(p.wake, p.latencyMs);
+        os::PostMessage(p.window, os::WM_USER + 7, static_cast<std::uintptr_t>(os::GetTickCount64()), 0);
+    }
+}
+
+TEST_F(FakeWindowTest, AProgramThreadRunsOnlyWhenTimePassesAndItsPostsReachTheWindowAtOnce) {
+    Probe probe;
+    probe.wake = os::CreateEvent(false, false);
+    probe.window = hwnd;
+    probe.latencyMs = 300;
+    const os::ThreadStart thread = os::CreateThread(&ProbeThread, &probe);
+    ASSERT_TRUE(thread.handle);
+    ASSERT_TRUE(os::SetTimer(hwnd, 1, 100));
+    ASSERT_TRUE(os::SetEvent(probe.wake));
+    EXPECT_TRUE(probe.woke.empty()) << "nothing runs until the test lets time pass";
+    fake::Advance(350);
+    ASSERT_EQ(probe.woke, std::vector<std::uint64_t>{fake::kDefaultTick});
+    // The timer fired at 100, 200 and 300; the post came at 300 after the timer and
+    // was dispatched at once, not left in the queue.
+    std::vector<std::pair<std::uint32_t, std::uint64_t>> seen;
+    for (const Delivery& d : deliveries) seen.emplace_back(d.message, d.tick);
+    const std::uint64_t t = fake::kDefaultTick;
+    EXPECT_EQ(seen, (std::vector<std::pair<std::uint32_t, std::uint64_t>>{
+                        {os::WM_TIMER, t + 100}, {os::WM_TIMER, t + 200}, {os::WM_USER + 7, t + 300},
+                        {os::WM_TIMER, t + 300}}));
+    EXPECT_TRUE(fake::Queue().empty());
+    // A bounded wait of the window's thread lets it run, but no timer fires meanwhile.
+    deliveries.clear();
+    os::SetEvent(probe.wake);
+    const os::KernelHandle never = os::CreateEvent(true, false);
+    EXPECT_EQ(os::WaitForSingleObject(never, 1000), os::WAIT_TIMEOUT);
+    EXPECT_EQ(os::GetTickCount64(), t + 350 + 1000);
+    EXPECT_EQ(probe.woke.size(), 2u);
+    EXPECT_TRUE(deliveries.empty());
+    // Its post waits in the queue for the message loop.
+    ASSERT_EQ(fake::PumpMessages(), 1u);
+    EXPECT_EQ(deliveries[0].message, os::WM_USER + 7u);
+    EXPECT_TRUE(os::KillTimer(hwnd, 1));
+    // Told to end, it ends; its handle is then signalled.
+    probe.quit = true;
+    os::SetEvent(probe.wake);
+    EXPECT_EQ(os::WaitForSingleObject(thread.handle, 1000), os::WAIT_OBJECT_0);
+    EXPECT_EQ(fake::LiveThreads(), 0u);
+    for (const os::KernelHandle h : {thread.handle, probe.wake, never}) EXPECT_TRUE(os::CloseHandle(h));
+}
+
+TEST_F(FakeWindowTest, ResetEndsAThreadStillWaitingOnADevice) {
+    Probe probe;
+    probe.wake = os::CreateEvent(false, false);
+    probe.window = hwnd;
+    probe.latencyMs = 3'600'000;
+    const os::ThreadStart thread = os::CreateThread(&ProbeThread, &probe);
+    os::SetEvent(probe.wake);
+    fake::Advance(0);
+    EXPECT_EQ(fake::LiveThreads(), 1u);
+    EXPECT_EQ(os::WaitForSingleObject(thread.handle, 0), os::WAIT_TIMEOUT);
+    fake::Reset();  // its wait fails and it ends, posting nowhere
+    EXPECT_EQ(fake::LiveThreads(), 0u);
+    EXPECT_TRUE(fake::Queue().empty());
 }
 
 }  // namespace

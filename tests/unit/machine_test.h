@@ -24,8 +24,10 @@ inline std::vector<std::u16string> LoggedMessages() {
 class MachineTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        fake::Reset();
+        // The state first: what it still holds of a program that never quit
+        // (a test that failed in its body) is let go on the machine it came from.
         core::ResetState();
+        fake::Reset();
     }
     void TearDown() override { ExpectNothingLeaked(); }
 

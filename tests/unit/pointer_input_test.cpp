@@ -516,6 +516,7 @@ TEST_F(PointerTest, OpeningThePopupAndClosingTheSettingsPageShowTheDisplaysAsThe
                   ASSERT_FALSE(c.available);
                   const os::MonitorHandle monitor = PlugInMonitorAt40();
                   app::WindowProc(Main(), core::WM_APP_SHOW_POPUP, 0, 0);
+                  fake::Advance(0);  // the worker's listing
                   EXPECT_TRUE(c.available);
                   EXPECT_EQ(c.targetCount, 1u);
                   EXPECT_EQ(c.atFullCount, 0u);
@@ -525,6 +526,7 @@ TEST_F(PointerTest, OpeningThePopupAndClosingTheSettingsPageShowTheDisplaysAsThe
                   Click(290, 30);  // gear
                   fake::RemoveMonitor(monitor);
                   Click(270, 30);  // CLOSE
+                  fake::Advance(0);
                   EXPECT_FALSE(c.available);
                   EXPECT_EQ(c.targetCount, 0u);
                   EXPECT_EQ(ui::HitTest(100, 400), PanelElement::None);
@@ -537,8 +539,10 @@ TEST_F(PointerTest, PwmSafeRowLocksTheDisplayAndPutsTheUsersBrightnessBack) {
                   const core::PwmSafeController& c = core::State().pwmSafe;
                   const os::MonitorHandle monitor = PlugInMonitorAt40();
                   app::WindowProc(Main(), core::WM_APP_SHOW_POPUP, 0, 0);
+                  fake::Advance(0);
                   const int invalidations = fake::Invalidations(Main());
                   Click(100, 400);
+                  fake::Advance(0);  // the worker's listing and sets
                   EXPECT_TRUE(c.modeOn);
                   EXPECT_TRUE(c.verifyPending);
                   EXPECT_EQ(LevelOf(monitor), 100u);
@@ -549,6 +553,7 @@ TEST_F(PointerTest, PwmSafeRowLocksTheDisplayAndPutsTheUsersBrightnessBack) {
                   EXPECT_TRUE(c.locked);
 
                   Click(100, 400);
+                  fake::Advance(0);
                   EXPECT_FALSE(c.modeOn);
                   EXPECT_EQ(LevelOf(monitor), 40u);
                   EXPECT_TRUE(apptest::Logged(u"PWM-safe toggled OFF by user"));
@@ -561,6 +566,7 @@ TEST_F(PointerTest, CopyButtonPutsTheReportOnTheClipboardAndShowsCopied) {
     ASSERT_EQ(Run([] {
                   core::State().panelPage = core::PanelPage::SettingsPage;
                   Click(160, 489);
+                  fake::Advance(0);  // the worker reads the displays' facts
                   const auto text = fake::ClipboardText();
                   ASSERT_TRUE(text.has_value());
                   EXPECT_EQ(text->rfind(u"TO: ", 0), 0u);

@@ -4,11 +4,14 @@
 
 #include "app/window_proc.h"
 #include "app_test_support.h"
+#include "display_test_support.h"
 #include "brightness/pwm_safe_controller.h"
 #include "brightness/snapshot_store.h"
 #include "core/app_state.h"
 #include "core/format.h"
 #include "core/messages.h"
+#include "core/requests.h"
+#include "fake_os/fake_diagnostics.h"
 #include "fake_os/fake_os.h"
 #include "fake_os/fake_wmi.h"
 #include "os/registry.h"
@@ -20,58 +23,22 @@ using apptest::kSettingsPath;
 using apptest::Logged;
 using brightness::LockStatusLabel;
 
-const core::PwmSafeController& C() { return core::State().pwmSafe; }
+using namespace displaytest;
 
-std::intptr_t Send(std::uint32_t message, std::uintptr_t wParam = 0) {
-    return app::WindowProc(core::State().mainWindow, message, wParam, 0);
+// The PWM-safe row's click, and the worker's device calls it asks for (which
+// take no time on these devices).
+void Toggle() {
+    brightness::HandleUserToggle();
+    fake::Advance(0);
 }
 
-int CountLogged(std::u16string_view message) {
-    const auto messages = testsupport::LoggedMessages();
-    return static_cast<int>(std::count(messages.begin(), messages.end(), message));
-}
-
-std::u16string Setting(std::u16string_view section, std::u16string_view key) {
-    return os::GetPrivateProfileString(section, key, u"<none>", 1024, kSettingsPath);
-}
-
-class PwmSafeTest : public apptest::AppTest {
-protected:
-    void SetUp() override {
-        AppTest::SetUp();
-        fake::ClearMonitors();
-    }
-    void TearDown() override { ExpectNothingLeaked(); }
-
-    // An external monitor over DDC/CI, 0..100, at `current`.
-    static os::MonitorHandle AddMonitor(std::uint32_t current, std::u16string device = u"\\\\.\\DISPLAY2",
-                                        bool ignoresSets = false) {
-        fake::MonitorRecord r;
-        r.monitor = {0, 0, 1920, 1080};
-        r.work = r.monitor;
-        r.primary = fake::Monitors().empty();
-        r.deviceName = std::move(device);
-        fake::PhysicalMonitorRecord p;
-        p.current = current;
-        p.ignoresSets = ignoresSets;
-        r.physical.push_back(p);
-        return fake::AddMonitor(r);
-    }
-    static fake::PhysicalMonitorRecord& Physical(os::MonitorHandle m) { return fake::FindMonitor(m)->physical[0]; }
-    static std::size_t AddPanel(std::int64_t percent, std::u16string name = u"DISPLAY\\BOE0812\\1") {
-        fake::WmiPanelRecord p;
-        p.instanceName = {os::VT_BSTR, 0, std::move(name)};
-        p.currentBrightness = {os::VT_UI1, percent, {}};
-        return fake::AddWmiPanel(p);
-    }
-    static void StartWithModeOn() { fake::WriteFile(kSettingsPath, "[Settings]\r\nPWMSafeMode=1\r\n"); }
-};
+class PwmSafeTest : public DisplayTest {};
 
 TEST_F(PwmSafeTest, LaptopPanelIsRecordedLockedVerifiedAndGivenBack) {
     const std::size_t panel = AddPanel(40);
     ASSERT_EQ(Run([&] {
                   EXPECT_EQ(LockStatusLabel(), u"LOCK BUILT-IN PANEL AT 100%");
-                  brightness::HandleUserToggle();
+                  Toggle();
                   EXPECT_TRUE(Logged(u"PWM-safe toggled ON by user"));
                   EXPECT_EQ(LockStatusLabel(), u"VERIFYING 100% LOCK");
                   EXPECT_EQ(C().snapshots.at(u"DISPLAY\\BOE0812\\1"), 40u);
@@ -85,7 +52,7 @@ TEST_F(PwmSafeTest, LaptopPanelIsRecordedLockedVerifiedAndGivenBack) {
                   EXPECT_FALSE(fake::IsTimerSet(core::TIMER_PWM_VERIFY));
                   EXPECT_EQ(LockStatusLabel(), u"BUILT-IN PANEL LOCKED AT 100%");
                   EXPECT_TRUE(Logged(u"PWM-safe: 1 display(s) confirmed locked at 100%"));
-                  brightness::HandleUserToggle();
+                  Toggle();
                   EXPECT_EQ(fake::WmiPanels()[panel].brightnessSet.back(), 40);
                   EXPECT_EQ(LockStatusLabel(), u"LOCK BUILT-IN PANEL AT 100%");
                   EXPECT_FALSE(fake::IsTimerSet(core::TIMER_PWM_POLL));
@@ -101,7 +68,7 @@ TEST_F(PwmSafeTest, PanelAndMonitorHeldTogetherReadAsDisplayLockedAndADisplayAt9
     const os::MonitorHandle m = AddMonitor(30, u"\\\\.\\DISPLAY2", true);
     ASSERT_EQ(Run([&] {
                   EXPECT_EQ(LockStatusLabel(), u"LOCK DISPLAY AT 100%");
-                  brightness::HandleUserToggle();
+                  Toggle();
                   Physical(m).current = 99;  // as close as this monitor gets
                   fake::Advance(750);
                   EXPECT_EQ(LockStatusLabel(), u"DISPLAY LOCKED AT 100%");
@@ -118,7 +85,7 @@ TEST_F(PwmSafeTest, PanelAndMonitorHeldTogetherReadAsDisplayLockedAndADisplayAt9
 TEST_F(PwmSafeTest, AUserSwitchOnThatDoesNotHoldIsRevertedAndSavedOff) {
     const os::MonitorHandle m = AddMonitor(40, u"\\\\.\\DISPLAY2", true);
     ASSERT_EQ(Run([&] {
-                  brightness::HandleUserToggle();
+                  Toggle();
                   fake::Advance(750);
                   EXPECT_TRUE(Logged(u"PWM-safe: 100% lock not confirmed (0 of 1) - reverting toggle"));
                   EXPECT_FALSE(C().modeOn);
@@ -287,7 +254,7 @@ TEST_F(PwmSafeTest, StartWithoutDisplaysWaitsThenLocksWhatIsPluggedIn) {
 
 TEST_F(PwmSafeTest, AUserSwitchOnWithoutDisplaysLeavesTheModeOff) {
     ASSERT_EQ(Run([&] {
-                  brightness::HandleUserToggle();
+                  Toggle();
                   EXPECT_FALSE(C().modeOn);
                   EXPECT_FALSE(fake::IsTimerSet(core::TIMER_PWM_POLL));
                   EXPECT_FALSE(fake::IsTimerSet(core::TIMER_PWM_VERIFY));
@@ -300,10 +267,10 @@ TEST_F(PwmSafeTest, DisplaysAlreadyAtFullAreRecordedAtFull) {
     const os::MonitorHandle m = AddMonitor(100);
     ASSERT_EQ(Run([&] {
                   EXPECT_EQ(LockStatusLabel(), u"DISPLAY ALREADY AT 100%");
-                  brightness::HandleUserToggle();
+                  Toggle();
                   EXPECT_EQ(C().snapshots.at(u"DXVA2:\\\\.\\DISPLAY2#0"), 100u);
                   fake::Advance(750);
-                  brightness::HandleUserToggle();
+                  Toggle();
               }),
               0);
     EXPECT_EQ(Physical(m).levelsSet, (std::vector<std::uint32_t>{100, 100}));
@@ -312,9 +279,9 @@ TEST_F(PwmSafeTest, DisplaysAlreadyAtFullAreRecordedAtFull) {
 TEST_F(PwmSafeTest, TwoClicksWithinTheVerificationRestoreAndCancelIt) {
     const os::MonitorHandle m = AddMonitor(40);
     ASSERT_EQ(Run([&] {
-                  brightness::HandleUserToggle();
+                  Toggle();
                   fake::Advance(300);
-                  brightness::HandleUserToggle();
+                  Toggle();
                   EXPECT_FALSE(C().modeOn);
                   EXPECT_FALSE(C().verifyPending);
                   EXPECT_FALSE(fake::IsTimerSet(core::TIMER_PWM_VERIFY));
@@ -330,7 +297,7 @@ TEST_F(PwmSafeTest, TwoClicksWithinTheVerificationRestoreAndCancelIt) {
 TEST_F(PwmSafeTest, ADisplayChangeDuringTheUsersVerificationKeepsItTheUsers) {
     const os::MonitorHandle m = AddMonitor(40, u"\\\\.\\DISPLAY2", true);
     ASSERT_EQ(Run([&] {
-                  brightness::HandleUserToggle();
+                  Toggle();
                   fake::Advance(100);
                   Send(os::WM_DISPLAYCHANGE);
                   fake::Advance(300);
@@ -401,7 +368,7 @@ TEST_F(PwmSafeTest, APanelWhoseReadFailsIsLockedButNeverRestoredToItsMinimum) {
     const std::size_t panel = AddPanel(40);
     fake::WmiPanels()[panel].readFails = true;
     ASSERT_EQ(Run([&] {
-                  brightness::HandleUserToggle();
+                  Toggle();
                   EXPECT_EQ(C().targetCount, 1u);
                   EXPECT_TRUE(C().snapshots.empty());
                   EXPECT_EQ(fake::WmiPanels()[panel].brightnessSet, std::vector<std::int64_t>{100});
@@ -411,6 +378,211 @@ TEST_F(PwmSafeTest, APanelWhoseReadFailsIsLockedButNeverRestoredToItsMinimum) {
               }),
               0);
     EXPECT_EQ(fake::WmiPanels()[panel].brightnessSet, std::vector<std::int64_t>{100});
+}
+
+// ---- The displays answer on the display-I/O worker ----
+
+// Every dispatch of the window procedure timed on the simulated clock, on
+// which the devices' latencies pass: a device call on the window's thread
+// would show as a dispatch that took time.
+class HeldWindow {
+public:
+    HeldWindow() {
+        fake::RouteMessagesTo([this](os::WindowHandle w, std::uint32_t m, std::uintptr_t wp, std::intptr_t lp) {
+            const std::uint64_t before = os::GetTickCount64();
+            const std::intptr_t result = app::WindowProc(w, m, wp, lp);
+            if (measuring) longest = std::max(longest, os::GetTickCount64() - before);
+            return result;
+        });
+    }
+    bool measuring = true;
+    std::uint64_t longest = 0;
+};
+
+TEST_F(PwmSafeTest, APollThatComesWhileItsJobRunsIsSkippedAndTheWindowIsNeverHeld) {
+    StartWithModeOn();
+    const os::MonitorHandle m = AddMonitor(40);
+    HeldWindow held;
+    ASSERT_EQ(Run([&] {
+                  fake::Advance(750);
+                  ASSERT_TRUE(C().locked);
+                  Physical(m).getLatencyMs = 2500;  // every read now takes longer than a poll period
+                  const std::size_t walks = fake::DdcCallCount("GetPhysicalMonitorsFromHMONITOR");
+                  fake::Advance(1250);  // the poll: its read is out until 2.5 s from now
+                  EXPECT_EQ(fake::DdcCallCount("GetPhysicalMonitorsFromHMONITOR"), walks + 1);
+                  fake::Advance(2000);  // the next poll came while it was out: skipped, not queued
+                  EXPECT_EQ(fake::DdcCallCount("GetPhysicalMonitorsFromHMONITOR"), walks + 1);
+                  EXPECT_TRUE(C().locked);
+                  fake::Advance(500);  // the read answers
+                  EXPECT_TRUE(C().locked);
+                  EXPECT_EQ(LockStatusLabel(), u"DISPLAY LOCKED AT 100%");
+                  fake::Advance(1500);  // the poll after that runs again
+                  EXPECT_EQ(fake::DdcCallCount("GetPhysicalMonitorsFromHMONITOR"), walks + 2);
+                  Physical(m).getLatencyMs = 0;
+                  fake::Advance(2500);
+                  held.measuring = false;
+              }),
+              0);
+    EXPECT_EQ(held.longest, 0u) << "a device call was made on the window's thread";
+}
+
+TEST_F(PwmSafeTest, AToggleWhileAJobRunsWaitsForItAndRunsOnce) {
+    const os::MonitorHandle m = AddMonitor(40);
+    ASSERT_EQ(Run([&] {
+                  Physical(m).getLatencyMs = 500;
+                  Send(core::WM_APP_SHOW_POPUP);  // the popup's refresh: a read out for 500 ms
+                  brightness::HandleUserToggle();
+                  EXPECT_FALSE(Logged(u"PWM-safe toggled ON by user")) << "the click waits for the listing";
+                  EXPECT_FALSE(C().modeOn);
+                  // Two more clicks before it ran: the second takes the first back, the third stands.
+                  brightness::HandleUserToggle();
+                  brightness::HandleUserToggle();
+                  fake::Advance(500);
+                  EXPECT_EQ(CountLogged(u"PWM-safe toggled ON by user"), 1);
+                  EXPECT_TRUE(C().modeOn);
+                  EXPECT_EQ(LockStatusLabel(), u"VERIFYING 100% LOCK");
+                  // Its listing, the set's fresh read, then 750 ms, then the verification's read.
+                  fake::Advance(500 + 500 + 750 + 500);
+                  EXPECT_TRUE(C().locked);
+                  EXPECT_EQ(Physical(m).levelsSet, std::vector<std::uint32_t>{100});
+                  EXPECT_EQ(C().snapshots.at(u"DXVA2:\\\\.\\DISPLAY2#0"), 40u);
+                  // A click and its taking back while the poll's read is out: nothing at all.
+                  fake::Advance(2000 - 750 - 500);
+                  brightness::HandleUserToggle();
+                  brightness::HandleUserToggle();
+                  fake::Advance(500);
+                  EXPECT_TRUE(C().modeOn);
+                  EXPECT_FALSE(Logged(u"PWM-safe toggled OFF by user"));
+                  Physical(m).getLatencyMs = 0;
+              }),
+              0);
+    EXPECT_EQ(Physical(m).levelsSet.back(), 40u);
+}
+
+TEST_F(PwmSafeTest, ADisplayChangeWhileAJobRunsWaitsForItAndRunsOnce) {
+    StartWithModeOn();
+    const os::MonitorHandle m = AddMonitor(40);
+    ASSERT_EQ(Run([&] {
+                  fake::Advance(750);
+                  ASSERT_TRUE(C().locked);
+                  Physical(m).getLatencyMs = 1000;
+                  fake::Advance(1250);  // the poll's read is out for 1 s
+                  const std::size_t capabilities = fake::DdcCallCount("GetMonitorCapabilities");
+                  const std::size_t sets = Physical(m).levelsSet.size();
+                  Send(os::WM_DISPLAYCHANGE);
+                  fake::Advance(100);
+                  Send(os::WM_DISPLAYCHANGE);
+                  fake::Advance(300);  // settled while the read is out: it waits
+                  EXPECT_EQ(fake::DdcCallCount("GetMonitorCapabilities"), capabilities);
+                  fake::Advance(600);  // the poll's read answers; the display change runs now
+                  EXPECT_EQ(fake::DdcCallCount("GetMonitorCapabilities"), capabilities + 1)
+                      << "asked again after the display change, once";
+                  fake::Advance(1000 + 1000);  // its listing, then the re-engagement's set
+                  EXPECT_EQ(Physical(m).levelsSet.size(), sets + 1);
+                  EXPECT_TRUE(C().verifyPending);
+                  fake::Advance(750 + 1000);
+                  EXPECT_TRUE(C().locked);
+                  EXPECT_EQ(fake::DdcCallCount("GetMonitorCapabilities"), capabilities + 1);
+                  Physical(m).getLatencyMs = 0;
+              }),
+              0);
+}
+
+TEST_F(PwmSafeTest, AMonitorThatStopsAnsweringStallsOnlyTheWorkerAndTheRowSaysTheLockIsPending) {
+    StartWithModeOn();
+    const os::MonitorHandle m = AddMonitor(40);
+    HeldWindow held;
+    std::uint64_t quitAt = 0;
+    ASSERT_EQ(Run([&] {
+                  fake::Advance(750);
+                  ASSERT_TRUE(C().locked);
+                  Physical(m).getLatencyMs = 3'600'000;
+                  fake::Advance(1250 + 2000);  // the poll's read is out; the next poll skipped
+                  EXPECT_EQ(LockStatusLabel(), u"DISPLAY LOCKED AT 100%");
+                  const int before = fake::Invalidations(core::State().mainWindow);
+                  fake::Advance(2000);  // out for two poll periods: a device that does not answer
+                  EXPECT_EQ(LockStatusLabel(), u"REASSERTING 100% LOCK");
+                  EXPECT_FALSE(C().locked);
+                  EXPECT_GT(fake::Invalidations(core::State().mainWindow), before);
+                  fake::Advance(60000);
+                  EXPECT_EQ(CountLogged(u"PWM-safe: lock pending (1 of 1 at 100%) - poll will re-assert"), 1);
+                  // The support copy does not wait for it: the report goes without the DDC/CI facts.
+                  core::RequestSupportCopy();
+                  const std::u16string report = fake::ClipboardText().value_or(u"");
+                  EXPECT_NE(report.find(u"    DDC/CI bright: not supported\r\n"), std::u16string::npos);
+                  EXPECT_EQ(report.find(u"HW brightness:"), std::u16string::npos);
+                  EXPECT_EQ(held.longest, 0u);
+                  held.measuring = false;
+                  quitAt = os::GetTickCount64();
+              }),
+              0);
+    // The restore at Quit waits behind the hung read, as long as the bound allows and no longer.
+    EXPECT_EQ(os::GetTickCount64() - quitAt, 5000u);
+    EXPECT_TRUE(Logged(u"PWM-safe: restore not finished within 5000 ms - kept for the next start: "
+                       u"DXVA2:\\\\.\\DISPLAY2#0"));
+    EXPECT_EQ(Setting(brightness::kSnapshotSection, u"Percent0"), u"40");
+    // The thread left behind ends when the device answers at last, giving back what it held.
+    EXPECT_EQ(fake::LiveThreads(), 1u);
+    fake::Advance(3'600'000);
+    EXPECT_EQ(fake::LiveThreads(), 0u);
+}
+
+TEST_F(PwmSafeTest, ARestoreThatADisplayRefusesKeepsItsRecordForTheNextStart) {
+    StartWithModeOn();
+    const std::size_t panel = AddPanel(40, u"Panel");
+    ASSERT_EQ(Run([&] {
+                  fake::Advance(750);
+                  ASSERT_TRUE(C().locked);
+                  fake::WmiFailure().execMethod = true;
+                  Toggle();
+                  EXPECT_FALSE(C().modeOn);
+                  EXPECT_TRUE(Logged(u"PWM-safe: 1 display(s) refused their brightness - kept for the next start: Panel"));
+                  EXPECT_EQ(C().snapshots.at(u"Panel"), 40u);
+                  EXPECT_EQ(Setting(brightness::kSnapshotSection, u"Name0"), u"Panel");
+                  EXPECT_EQ(Setting(brightness::kSnapshotSection, u"Percent0"), u"40");
+              }),
+              0);
+    // Quit tried again and was refused again; the record stays.
+    EXPECT_EQ(CountLogged(u"PWM-safe: 1 display(s) refused their brightness - kept for the next start: Panel"), 2);
+    EXPECT_EQ(Setting(brightness::kSnapshotSection, u"Percent0"), u"40");
+    EXPECT_EQ(Setting(u"Settings", u"PWMSafeMode"), u"0");
+    // The next start, with the mode off, gives the panel its brightness back at once.
+    fake::WmiFailure().execMethod = false;
+    core::ResetState();
+    fake::StartNewProcess();
+    ASSERT_EQ(Run([&] {
+                  EXPECT_TRUE(Logged(u"PWM-safe: restoring 1 display(s) held by an earlier run"));
+                  EXPECT_EQ(fake::WmiPanels()[panel].brightnessSet.back(), 40);
+                  EXPECT_TRUE(C().snapshots.empty());
+                  EXPECT_EQ(Setting(brightness::kSnapshotSection, u"Count"), u"<none>");
+              }),
+              0);
+}
+
+TEST_F(PwmSafeTest, APollAsksEachMonitorOnlyForItsBrightness) {
+    StartWithModeOn();
+    const os::MonitorHandle m = AddMonitor(40);
+    ASSERT_EQ(Run([&] {
+                  fake::Advance(750);
+                  ASSERT_TRUE(C().locked);
+                  EXPECT_EQ(fake::DdcCallCount("GetMonitorCapabilities"), 1u) << "asked once, when first seen";
+                  const std::size_t calls = fake::DdcCallCount();
+                  fake::Advance(3 * 2000 - 750);
+                  // Count, list, brightness, destroy: the capability string is not read again.
+                  EXPECT_EQ(fake::DdcCallCount() - calls, 3u * 4);
+                  EXPECT_EQ(fake::DdcCallCount("GetMonitorCapabilities"), 1u);
+                  // A failed read forgets what the monitor can do; the next poll asks again.
+                  Physical(m).readFails = true;
+                  fake::Advance(2000);
+                  Physical(m).readFails = false;
+                  fake::Advance(2000);
+                  EXPECT_EQ(fake::DdcCallCount("GetMonitorCapabilities"), 2u);
+                  // So does a display change.
+                  Send(os::WM_DISPLAYCHANGE);
+                  fake::Advance(300);
+                  EXPECT_EQ(fake::DdcCallCount("GetMonitorCapabilities"), 3u);
+              }),
+              0);
 }
 
 TEST_F(PwmSafeTest, EveryLabelRow) {
@@ -451,7 +623,7 @@ TEST_F(PwmSafeTest, EachSnapshotIsWrittenWhenRecordedAndRemovedWhenRestored) {
     AddPanel(35, u"Panel");
     const os::MonitorHandle m = AddMonitor(40);
     ASSERT_EQ(Run([&] {
-                  brightness::HandleUserToggle();
+                  Toggle();
                   EXPECT_EQ(Setting(brightness::kSnapshotSection, u"Count"), u"2");
                   EXPECT_EQ(Setting(brightness::kSnapshotSection, u"Name0"), u"Panel");
                   EXPECT_EQ(Setting(brightness::kSnapshotSection, u"Percent0"), u"35");
@@ -502,7 +674,7 @@ TEST_F(PwmSafeTest, LeftoverSnapshotsAreRestoredAtOnceWhenTheModeIsOff) {
 
 TEST_F(PwmSafeTest, ADamagedSnapshotSectionKeepsOnlyWhatIsSafeToRestore) {
     struct Case {
-        const char* section;
+        std::string section;
         std::map<std::u16string, std::uint32_t> kept;
     };
     const Case cases[] = {
@@ -518,6 +690,14 @@ TEST_F(PwmSafeTest, ADamagedSnapshotSectionKeepsOnlyWhatIsSafeToRestore) {
         {"Count=4000000000\r\nPercent0=10\r\nName0=A\r\n", {{u"A", 10}}},
         {"Count=lots\r\nPercent0=10\r\nName0=A\r\n", {}},
         {"Percent0=10\r\nName0=A\r\n", {}},
+        // Values longer than what is read of them are damage, not their first characters:
+        // 31 zeros and 75 would read as 0 % and restore the display to its minimum.
+        {"Count=3\r\nPercent0=000000000000000000000000000000075\r\nName0=A\r\n"
+         "Percent1=0000000000000000000000000000000x\r\nName1=B\r\nPercent2=30\r\nName2=C\r\n",
+         {{u"C", 30}}},
+        {std::string("Count=2\r\nPercent0=10\r\nName0=") + std::string(1030, 'N') +
+             "\r\nPercent1=20\r\nName1=D\r\n",
+         {{u"D", 20}}},
     };
     for (const Case& c : cases) {
         core::ResetState();

@@ -8,12 +8,14 @@
 #include <vector>
 
 #include "app_test_support.h"
+#include "brightness/display_facts.h"
 #include "color/warmth_model.h"
 #include "core/app_state.h"
 #include "core/event_log.h"
 #include "core/format.h"
 #include "core/messages.h"
 #include "core/product.h"
+#include "core/requests.h"
 #include "diag/native_processor.h"
 #include "fake_os/fake_diagnostics.h"
 #include "fake_os/fake_os.h"
@@ -37,6 +39,18 @@ const std::u16string kEmail = core::kSupportEmail;
 const std::u16string kRule(63, u'=');
 
 // The report's lines; a line end other than CR LF fails the test.
+// The report with the displays' facts read as the display-I/O worker reads them.
+std::u16string Report() {
+    const brightness::Dxva2Library dxva2;
+    return diag::BuildSupportBundle(brightness::QueryDisplayFacts(&dxva2));
+}
+
+// The COPY click: the worker reads the displays' facts, then the copy completes.
+void Copy() {
+    core::RequestSupportCopy();
+    fake::Advance(0);
+}
+
 std::vector<std::u16string> Lines(const std::u16string& text) {
     std::vector<std::u16string> lines;
     std::size_t start = 0;
@@ -168,7 +182,7 @@ TEST_F(SupportBundleTest, ReportOfAFreshStartOnABareMachine) {
         u"=== END DIAGNOSTICS ===",
     };
     expected.insert(expected.end(), rest.begin(), rest.end());
-    ExpectLines(Lines(diag::BuildSupportBundle()), expected);
+    ExpectLines(Lines(Report()), expected);
 }
 
 TEST_F(SupportBundleTest, ReportOfABusyMachineLineByLine) {
@@ -323,7 +337,7 @@ TEST_F(SupportBundleTest, ReportOfABusyMachineLineByLine) {
         u"=== END DIAGNOSTICS ===",
     };
     expected.insert(expected.end(), rest.begin(), rest.end());
-    ExpectLines(Lines(diag::BuildSupportBundle()), expected);
+    ExpectLines(Lines(Report()), expected);
     EXPECT_FALSE(s.gammaFixDemoted) << "building the report records no demotion";
     EXPECT_EQ(s.eventLog.lines.size(), 2u) << "building the report logs nothing";
 }
@@ -331,15 +345,15 @@ TEST_F(SupportBundleTest, ReportOfABusyMachineLineByLine) {
 TEST_F(SupportBundleTest, NowLineCarriesTheDateAcrossMidnightAndLeapDays) {
     fake::SetLocalDate(2024, 12, 31);
     fake::SetLocalTime(23, 59, 59, 999);
-    EXPECT_EQ(LineStarting(diag::BuildSupportBundle(), u"Now:"), u"Now:            2024-12-31 23:59:59");
+    EXPECT_EQ(LineStarting(Report(), u"Now:"), u"Now:            2024-12-31 23:59:59");
     fake::Advance(1);
-    EXPECT_EQ(LineStarting(diag::BuildSupportBundle(), u"Now:"), u"Now:            2025-01-01 00:00:00");
+    EXPECT_EQ(LineStarting(Report(), u"Now:"), u"Now:            2025-01-01 00:00:00");
     fake::SetLocalDate(2024, 2, 28);
     fake::SetLocalTime(23, 0, 0);
     fake::Advance(3600ull * 1000 * 25);
-    EXPECT_EQ(LineStarting(diag::BuildSupportBundle(), u"Now:"), u"Now:            2024-03-01 00:00:00");
+    EXPECT_EQ(LineStarting(Report(), u"Now:"), u"Now:            2024-03-01 00:00:00");
     fake::SetTickCount(fake::kDefaultTick + 50'000'000);  // moving the clock keeps the date
-    EXPECT_EQ(LineStarting(diag::BuildSupportBundle(), u"Now:"), u"Now:            2024-03-01 00:00:00");
+    EXPECT_EQ(LineStarting(Report(), u"Now:"), u"Now:            2024-03-01 00:00:00");
 }
 
 TEST_F(SupportBundleTest, UptimeShowsTheTwoLargestUnits) {
@@ -356,9 +370,9 @@ TEST_F(SupportBundleTest, UptimeShowsTheTwoLargestUnits) {
     for (const Case& c : cases) EXPECT_EQ(fake::ToUtf8(diag::FormatUptime(c.ms)), fake::ToUtf8(c.text)) << c.ms;
 
     core::State().sessionStartTick = fake::kDefaultTick - 37 * s;
-    EXPECT_EQ(LineStarting(diag::BuildSupportBundle(), u"Session uptime: "), u"Session uptime: 37s");
+    EXPECT_EQ(LineStarting(Report(), u"Session uptime: "), u"Session uptime: 37s");
     core::State().sessionStartTick = fake::kDefaultTick + 5000;  // a clock that went backwards
-    EXPECT_EQ(LineStarting(diag::BuildSupportBundle(), u"Session uptime: "), u"Session uptime: 0s");
+    EXPECT_EQ(LineStarting(Report(), u"Session uptime: "), u"Session uptime: 0s");
 }
 
 TEST_F(SupportBundleTest, FilterLinesForWarmthAndBrightness) {
@@ -381,19 +395,19 @@ TEST_F(SupportBundleTest, FilterLinesForWarmthAndBrightness) {
         SCOPED_TRACE(c.warmth);
         core::State().filter.warmth = c.warmth;
         core::State().filter.brightness = c.brightness;
-        const std::u16string text = diag::BuildSupportBundle();
+        const std::u16string text = Report();
         EXPECT_EQ(LineStarting(text, u"-> Kelvin:"), c.kelvin);
         EXPECT_EQ(LineStarting(text, u"Brightness:"), c.brightnessLine);
         EXPECT_EQ(LineStarting(text, u"Active preset:"), c.preset);
     }
     core::State().filter.warmth = 0.0;
-    EXPECT_EQ(LineStarting(diag::BuildSupportBundle(), u"-> Target RGB:"), u"-> Target RGB:  (1.000, 1.000, 1.000)");
+    EXPECT_EQ(LineStarting(Report(), u"-> Target RGB:"), u"-> Target RGB:  (1.000, 1.000, 1.000)");
 }
 
 TEST_F(SupportBundleTest, LegacyLinesFollowTheirFlags) {
     core::AppState& s = core::State();
     s.useLegacyGamma = true;
-    std::u16string text = diag::BuildSupportBundle();
+    std::u16string text = Report();
     EXPECT_EQ(LineStarting(text, u"Pipeline:"), u"Pipeline:       Legacy gamma (SetDeviceGammaRamp)");
     EXPECT_EQ(LineStarting(text, u"Ramp applies:"), u"Ramp applies:   accepted 0 / rejected 0 this session");
     EXPECT_EQ(LineStarting(text, u"Gamma range:"),
@@ -405,12 +419,12 @@ TEST_F(SupportBundleTest, LegacyLinesFollowTheirFlags) {
     s.rampRejected = true;
     s.gammaRangeExpanded = true;
     s.gammaFixEpoch = 1'700'000'000;
-    text = diag::BuildSupportBundle();
+    text = Report();
     EXPECT_EQ(LineStarting(text, u"Gamma fix:"), u"<absent>");
 
     // Legacy mode off: a stale rejection is not reported.
     s.useLegacyGamma = false;
-    text = diag::BuildSupportBundle();
+    text = Report();
     EXPECT_EQ(LineStarting(text, u"Pipeline:"), u"Pipeline:       Magnification API");
     EXPECT_EQ(LineStarting(text, u"Ramp applies:"), u"<absent>");
 }
@@ -422,7 +436,7 @@ TEST_F(SupportBundleTest, PwmSafeLinesFollowTheController) {
     c.locked = true;
     c.targetCount = 1;
     c.atFullCount = 1;
-    const std::u16string text = diag::BuildSupportBundle();
+    const std::u16string text = Report();
     EXPECT_EQ(LineStarting(text, u"Target type:"),
               u"Target type:      built-in panel(s) only (WMI) - externals not controllable");
     EXPECT_EQ(LineStarting(text, u"Locked at 100%:"), u"Locked at 100%:   yes");
@@ -433,7 +447,7 @@ TEST_F(SupportBundleTest, PwmSafeLinesFollowTheController) {
 TEST_F(SupportBundleTest, AutostartEntryOfThisExecutable) {
     const std::u16string exe = fake::kDefaultExecutablePath;
     fake::SetRegString(RegRoot::CurrentUser, persist::kRunKey, persist::kRunValue, persist::QuotedCommand(exe));
-    const std::vector<std::u16string> lines = Lines(diag::BuildSupportBundle());
+    const std::vector<std::u16string> lines = Lines(Report());
     const std::size_t at = Find(lines, u"Autostart key:");
     ASSERT_NE(at, std::u16string::npos);
     EXPECT_EQ(lines[at], u"Autostart key:    " + persist::QuotedCommand(exe));
@@ -449,7 +463,7 @@ TEST_F(SupportBundleTest, SystemLinesFallBackWhenWindowsRefuses) {
     fake::SetNativeSystemInfo(6, 0);  // Itanium
     fake::RemoveExport(u"ntdll.dll", "RtlGetVersion");
     core::State().dpi = 0;
-    const std::u16string text = diag::BuildSupportBundle();
+    const std::u16string text = Report();
     EXPECT_EQ(LineStarting(text, u"Memory:"), u"Memory:         0.0 GB");
     EXPECT_EQ(LineStarting(text, u"Locale:"), u"Locale:         unknown");
     EXPECT_EQ(LineStarting(text, u"Timezone:"), u"Timezone:       unknown");
@@ -461,21 +475,21 @@ TEST_F(SupportBundleTest, SystemLinesFallBackWhenWindowsRefuses) {
     EXPECT_EQ(LineStarting(text, u"SUBJECT:"), u"SUBJECT: Duskveil Windows 2.23 - Feedback (Windows b0)");
 
     fake::SetDwmComposition(os::S_OK, false);
-    EXPECT_EQ(LineStarting(diag::BuildSupportBundle(), u"DWM composition:"), u"DWM composition: disabled");
+    EXPECT_EQ(LineStarting(Report(), u"DWM composition:"), u"DWM composition: disabled");
 }
 
 TEST_F(SupportBundleTest, CompositionIsAskedOfTheSystemFoldersDwmapiAndDisabledWithoutIt) {
     fake::SetDwmComposition(os::S_OK, true);
-    EXPECT_EQ(LineStarting(diag::BuildSupportBundle(), u"DWM composition:"), u"DWM composition: enabled");
+    EXPECT_EQ(LineStarting(Report(), u"DWM composition:"), u"DWM composition: enabled");
     ASSERT_FALSE(fake::LibraryLoadExCalls().empty());
     EXPECT_EQ(fake::LibraryLoadExCalls().back().name, u"dwmapi.dll");
     EXPECT_EQ(fake::LibraryLoadExCalls().back().flags, os::LOAD_LIBRARY_SEARCH_SYSTEM32);
     EXPECT_FALSE(fake::IsLibraryLoaded(u"dwmapi.dll"));
 
     fake::RemoveExport(u"dwmapi.dll", "DwmIsCompositionEnabled");
-    EXPECT_EQ(LineStarting(diag::BuildSupportBundle(), u"DWM composition:"), u"DWM composition: disabled");
+    EXPECT_EQ(LineStarting(Report(), u"DWM composition:"), u"DWM composition: disabled");
     fake::RemoveLibrary(u"dwmapi.dll");
-    EXPECT_EQ(LineStarting(diag::BuildSupportBundle(), u"DWM composition:"), u"DWM composition: disabled");
+    EXPECT_EQ(LineStarting(Report(), u"DWM composition:"), u"DWM composition: disabled");
 }
 
 TEST_F(SupportBundleTest, ArchitectureNames) {
@@ -500,7 +514,7 @@ TEST_F(SupportBundleTest, FullFixedSizeFieldsAndPercentSignsArePrintedAsTheyAre)
     fake::SetRegString(RegRoot::LocalMachine, kBiosKey, u"SystemProductName", u"%d%%");
     fake::SetRegString(RegRoot::LocalMachine, kCpuKey, u"ProcessorNameString", u"%s %lu");
     // A locale name longer than the 85-character buffer cannot be had.
-    const std::u16string text = diag::BuildSupportBundle();
+    const std::u16string text = Report();
     EXPECT_EQ(LineStarting(text, u"Timezone:"), u"Timezone:       " + zone.substr(0, 32));
     EXPECT_EQ(LineStarting(text, u"Adapter:"), u"Adapter:        " + adapter.substr(0, 128));
     EXPECT_EQ(LineStarting(text, u"Locale:"), u"Locale:         x-%s");
@@ -510,7 +524,7 @@ TEST_F(SupportBundleTest, FullFixedSizeFieldsAndPercentSignsArePrintedAsTheyAre)
     EXPECT_EQ(LineStarting(text, u"CPU:"), u"CPU:            %s %lu (x64, 8 cores)");
 
     fake::SetUserLocaleName(std::u16string(85, u'x'));
-    EXPECT_EQ(LineStarting(diag::BuildSupportBundle(), u"Locale:"), u"Locale:         unknown");
+    EXPECT_EQ(LineStarting(Report(), u"Locale:"), u"Locale:         unknown");
 }
 
 TEST_F(SupportBundleTest, DisplaysWhoseInformationFailsStillGetTheirBlock) {
@@ -533,7 +547,7 @@ TEST_F(SupportBundleTest, DisplaysWhoseInformationFailsStillGetTheirBlock) {
     noMode.physical.push_back(fake::PhysicalMonitorRecord{});
     fake::AddMonitor(noMode);
 
-    const std::vector<std::u16string> lines = Lines(diag::BuildSupportBundle());
+    const std::vector<std::u16string> lines = Lines(Report());
     const std::size_t at = Find(lines, u"=== DISPLAYS ===");
     ASSERT_NE(at, std::u16string::npos);
     ExpectLines(std::vector<std::u16string>(lines.begin() + static_cast<std::ptrdiff_t>(at),
@@ -552,7 +566,7 @@ TEST_F(SupportBundleTest, BadRegistryDescriptionsCountAsAbsent) {
     fake::SetRegValue(RegRoot::LocalMachine, kCurrentVersion, u"UBR", os::REG_SZ, {'1', 0, '2', 0});
     fake::SetRegValue(RegRoot::LocalMachine, kBiosKey, u"SystemManufacturer", os::REG_SZ, {'A', 0, 'c', 0, 'm', 0});
     fake::SetRegValue(RegRoot::LocalMachine, kBiosKey, u"SystemProductName", os::REG_SZ, {'Z', 0, '1'});
-    const std::u16string text = diag::BuildSupportBundle();
+    const std::u16string text = Report();
     EXPECT_EQ(LineStarting(text, u"OS:"), u"OS:             Windows");
     EXPECT_EQ(LineStarting(text, u"Edition:"), u"<absent>");
     EXPECT_EQ(LineStarting(text, u"Version:        1"), u"Version:        10.0.19045");
@@ -565,7 +579,7 @@ TEST_F(SupportBundleTest, ZeroCharactersInTheLogNeverCutTheReport) {
     fake::WriteFile(kLogPath, file);
     core::OpenLogFile(kLogPath);
     core::LogEvent(u"monitor %s", std::u16string(u"DE\0LL", 5));
-    const std::u16string text = diag::BuildSupportBundle();
+    const std::u16string text = Report();
     EXPECT_EQ(text.find(u'\0'), std::u16string::npos);
     EXPECT_TRUE(text.ends_with(u"=== END DIAGNOSTICS ===\r\n"));
     const std::vector<std::u16string> lines = Lines(text);
@@ -585,7 +599,7 @@ TEST_F(SupportBundleTest, EmptyOrMissingLogFileGivesNoPersistedBlock) {
         SCOPED_TRACE(state);
         if (std::string_view(state) == "empty") fake::WriteFile(kLogPath, "");
         else fake::RemovePath(kLogPath);
-        const std::vector<std::u16string> lines = Lines(diag::BuildSupportBundle());
+        const std::vector<std::u16string> lines = Lines(Report());
         EXPECT_EQ(Find(lines, u"=== PERSISTED LOG"), std::u16string::npos);
         EXPECT_EQ(Find(lines, u"    sessions are visible"), std::u16string::npos);
         ASSERT_GE(lines.size(), 3u);
@@ -600,7 +614,7 @@ TEST_F(SupportBundleTest, HugeAndInvalidPersistedLinesStayBounded) {
     std::string file = std::string(100000, 'x') + "\xFF\xC3\r\n" + "tail\r\n";
     fake::WriteFile(kLogPath, file);
     core::OpenLogFile(kLogPath);
-    const std::u16string text = diag::BuildSupportBundle();
+    const std::u16string text = Report();
     const std::vector<std::u16string> lines = Lines(text);
     const std::size_t at = Find(lines, u"=== PERSISTED LOG");
     ASSERT_NE(at, std::u16string::npos);
@@ -626,7 +640,7 @@ TEST_F(CopySupportBundleTest, CopyPutsTheWholeReportOnTheClipboardAndShowsCopied
                   const os::WindowHandle window = s.mainWindow;
                   fake::PutClipboardText(u"what the user had");
                   const int before = fake::Invalidations(window);
-                  diag::CopySupportBundle(window);
+                  Copy();
 
                   const auto text = fake::ClipboardText();
                   ASSERT_TRUE(text.has_value());
@@ -662,11 +676,10 @@ TEST_F(CopySupportBundleTest, CopyPutsTheWholeReportOnTheClipboardAndShowsCopied
 
 TEST_F(CopySupportBundleTest, SecondCopyHoldsTheFirstCopysLineAndMovesTheDeadline) {
     ASSERT_EQ(Run([] {
-                  const os::WindowHandle window = core::State().mainWindow;
-                  diag::CopySupportBundle(window);
+                  Copy();
                   const std::u16string first = *fake::ClipboardText();
                   fake::Advance(2000);
-                  diag::CopySupportBundle(window);
+                  Copy();
                   const std::u16string second = *fake::ClipboardText();
                   EXPECT_EQ(first.find(u"] Support bundle copied to clipboard ("), std::u16string::npos);
                   EXPECT_NE(second.find(core::Format(u"] Support bundle copied to clipboard (%zu chars)\r\n",
@@ -709,7 +722,7 @@ TEST_F(CopySupportBundleTest, EveryClipboardFailureKeepsWhatTheUserHadWhereItCan
                       fake::PutClipboardText(u"the other program's text");
                       c.fault();
                       const int before = fake::Invalidations(window);
-                      diag::CopySupportBundle(window);
+                      Copy();
                       EXPECT_EQ(testsupport::LoggedMessages().back(), u"Support bundle copy failed");
                       EXPECT_EQ(core::State().copiedUntil, 0u);
                       EXPECT_FALSE(fake::IsTimerSet(core::TIMER_FEEDBACK_EXPIRY));
@@ -726,11 +739,36 @@ TEST_F(CopySupportBundleTest, EveryClipboardFailureKeepsWhatTheUserHadWhereItCan
     }
 }
 
+TEST_F(CopySupportBundleTest, TheCopyCompletesWhenTheWorkerHasReadTheDisplays) {
+    fake::ClearMonitors();
+    fake::MonitorRecord display;
+    display.deviceName = u"\\\\.\\DISPLAY2";
+    fake::PhysicalMonitorRecord slow;
+    slow.capabilitiesLatencyMs = 300;
+    slow.current = 70;
+    display.physical = {slow};
+    const os::MonitorHandle m = fake::AddMonitor(display);
+    ASSERT_EQ(Run([&] {
+                  fake::Advance(300);  // the start-up listing
+                  fake::PutClipboardText(u"what the user had");
+                  core::RequestSupportCopy();
+                  fake::Advance(299);
+                  EXPECT_EQ(fake::ClipboardText(), u"what the user had") << "the facts are not there yet";
+                  EXPECT_EQ(core::State().copiedUntil, 0u);
+                  fake::Advance(1);
+                  const std::u16string text = fake::ClipboardText().value_or(u"");
+                  EXPECT_NE(text.find(u"    HW brightness: 70 (range 0..100)\r\n"), std::u16string::npos);
+                  EXPECT_EQ(core::State().copiedUntil, os::GetTickCount64() + 5000);
+              }),
+              0);
+    EXPECT_TRUE(fake::FindMonitor(m)->physical[0].levelsSet.empty());
+}
+
 TEST_F(CopySupportBundleTest, ReportedLengthIsTheLengthOnTheClipboard) {
     ASSERT_EQ(Run([] {
                   // Lines with zeros and surrogate pairs: the count is UTF-16 code units, as pasted.
                   core::LogEvent(u"name %s", std::u16string(u"a\0b\U0001F600", 5));
-                  diag::CopySupportBundle(core::State().mainWindow);
+                  Copy();
                   const std::u16string text = *fake::ClipboardText();
                   EXPECT_EQ(fake::GlobalAllocSizes().back(), (text.size() + 1) * 2);
                   EXPECT_EQ(testsupport::LoggedMessages().back(),

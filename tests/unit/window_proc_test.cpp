@@ -1,8 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "app/window_proc.h"
 #include "app_test_support.h"
+#include "color/magnification_backend.h"
 #include "core/app_state.h"
+#include "display_test_support.h"
 #include "core/messages.h"
 #include "fake_os/fake_os.h"
 #include "os/win_constants.h"
@@ -226,6 +232,88 @@ TEST_F(DeferredSaveTest, EndOfSessionWritesThePendingSaveAndKeepsTheWindow) {
                   EXPECT_NE(fake::ReadFile(apptest::kSettingsPath).find("Brightness=500"), std::string::npos);
                   EXPECT_FALSE(fake::IsTimerSet(core::TIMER_SAVE));
                   EXPECT_NE(fake::Window(core::State().mainWindow), nullptr);
+              }),
+              0);
+}
+
+// ---- Restores at exit, fastest first ----
+
+class ExitOrderTest : public displaytest::DisplayTest {
+protected:
+    using Changes = std::vector<std::pair<std::string, std::uint64_t>>;
+
+    // The filter on the screen and the cursors, the monitor locked, and from now
+    // on every write to it takes 100 ms.
+    static void FilteredAndLocked(os::MonitorHandle monitor) {
+        fake::Advance(750);
+        ASSERT_TRUE(core::State().pwmSafe.locked);
+        core::State().filter = {true, 0.9, 0.6};
+        color::ApplyFilter();
+        ASSERT_TRUE(core::State().cursorsTinted);
+        displaytest::Physical(monitor).setLatencyMs = 100;
+    }
+    // What reached the screen and the displays since `mark`, with the ms since `start`.
+    static Changes ChangesSince(std::size_t mark, std::uint64_t start) {
+        Changes changes;
+        const auto& journal = fake::ScreenJournal();
+        for (std::size_t i = mark; i < journal.size(); ++i) changes.emplace_back(journal[i].what, journal[i].tick - start);
+        return changes;
+    }
+    // The cursors, then the backend's identity (a ramp on each display in legacy
+    // mode, the colour effect otherwise), all at once; the brightness last, when
+    // the device has answered.
+    static void ExpectFastestFirst(const Changes& changes, bool legacy) {
+        ASSERT_GE(changes.size(), 3u);
+        EXPECT_EQ(changes.front(), (std::pair<std::string, std::uint64_t>{"ReloadSystemCursors", 0}));
+        for (std::size_t i = 1; i + 1 < changes.size(); ++i) {
+            EXPECT_EQ(changes[i].second, 0u) << changes[i].first;
+            EXPECT_EQ(changes[i].first.rfind(legacy ? "SetDeviceGammaRamp " : "MagSetFullscreenColorEffect", 0), 0u)
+                << changes[i].first;
+        }
+        EXPECT_EQ(changes.back(), (std::pair<std::string, std::uint64_t>{"SetMonitorBrightness 40", 100}));
+    }
+};
+
+TEST_F(ExitOrderTest, AtQuitTheCursorsTheRampOrTheColourEffectGoBackBeforeTheBrightness) {
+    for (const bool legacy : {false, true}) {
+        SCOPED_TRACE(legacy ? "legacy mode" : "colour effect");
+        core::ResetState();
+        fake::Reset();
+        fake::ClearMonitors();
+        fake::WriteFile(apptest::kSettingsPath,
+                        legacy ? "[Settings]\r\nPWMSafeMode=1\r\nUseLegacyGamma=1\r\n" : "[Settings]\r\nPWMSafeMode=1\r\n");
+        const os::MonitorHandle monitor = displaytest::AddMonitor(40);
+        std::size_t mark = 0;
+        std::uint64_t start = 0;
+        ASSERT_EQ(Run([&] {
+                      FilteredAndLocked(monitor);
+                      mark = fake::ScreenJournal().size();
+                      start = os::GetTickCount64();
+                  }),
+                  0);
+        ExpectFastestFirst(ChangesSince(mark, start), legacy);
+        ExpectNothingLeaked();
+    }
+}
+
+TEST_F(ExitOrderTest, AtLogOffTooAndAfterItADisplayChangeOrAResumeReArmsNothing) {
+    displaytest::StartWithModeOn();
+    const os::MonitorHandle monitor = displaytest::AddMonitor(40);
+    ASSERT_EQ(Run([&] {
+                  FilteredAndLocked(monitor);
+                  std::size_t mark = fake::ScreenJournal().size();
+                  const std::uint64_t start = os::GetTickCount64();
+                  fake::SendFromAnotherProcess(core::State().mainWindow, os::WM_ENDSESSION, 1);
+                  ExpectFastestFirst(ChangesSince(mark, start), false);
+                  // The session goes on for a while: nothing re-tints or re-locks.
+                  mark = fake::ScreenJournal().size();
+                  Send(os::WM_DISPLAYCHANGE);
+                  Send(os::WM_POWERBROADCAST, os::PBT_APMRESUMEAUTOMATIC);
+                  EXPECT_FALSE(fake::IsTimerSet(core::TIMER_DISPLAY_SETTLE));
+                  fake::Advance(10000);
+                  EXPECT_EQ(ChangesSince(mark, start), Changes{});
+                  EXPECT_FALSE(core::State().cursorsTinted);
+                  EXPECT_EQ(displaytest::Physical(monitor).levelsSet.back(), 40u);
               }),
               0);
 }

@@ -1,0 +1,46 @@
+#pragma once
+// The display-I/O worker: one thread, started with the window and ended with
+// it, that makes every WMI and dxva2 call, in a COM apartment of its own (the
+// multithreaded one). The window's thread hands it jobs and takes their
+// results back, plain values both ways; the thread never touches AppState or
+// the UI. Its lifecycle:
+//   StartDisplayWorker    window created: the thread (which loads dxva2.dll);
+//                         when it cannot be had, jobs run in their caller
+//   SubmitDisplayJob      queue a job; the worker runs them one by one in order
+//                         and announces each with WM_APP_DISPLAY_JOB_DONE
+//   TakeDisplayJobResult  the result of an announced job, once
+//   AwaitDisplayJob       wait on the window's thread for one job, bounded and
+//                         without dispatching a message (exit, log-off)
+//   StopDisplayWorker     window destroyed: the thread is asked to end and
+//                         waited for until a deadline; one stuck in a device
+//                         call is left to the end of the process.
+#include <cstdint>
+#include <optional>
+
+#include "brightness/display_job.h"
+#include "os/types.h"
+
+namespace brightness {
+
+struct WorkerStart {
+    bool started = false;
+    std::int32_t error = 0;  // CreateThread's or CreateEvent's error when not
+};
+WorkerStart StartDisplayWorker(os::WindowHandle window);
+
+struct SubmittedJob {
+    std::uint64_t id = 0;
+    // Without a worker the job ran in the caller, and here is its result.
+    std::optional<DisplayJobResult> result;
+};
+SubmittedJob SubmitDisplayJob(DisplayJob job);
+
+std::optional<DisplayJobResult> TakeDisplayJobResult(std::uint64_t id);
+
+// The finished result, or (finished false) what the job had done by the
+// deadline, GetTickCount64 milliseconds.
+DisplayJobResult AwaitDisplayJob(std::uint64_t id, std::uint64_t deadline);
+
+void StopDisplayWorker(std::uint64_t deadline);
+
+}  // namespace brightness

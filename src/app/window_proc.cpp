@@ -327,7 +327,8 @@ std::intptr_t WindowProc(os::WindowHandle window, std::uint32_t message, std::ui
             OnDpiChanged(window, wParam, lParam);
             return 0;
         case os::WM_TIMECHANGE:
-            schedule::HandleTimeChange();
+            // As for a display change: once the session ends the schedule stays stopped.
+            if (!s.sessionEnded) schedule::HandleTimeChange();
             return 0;
         case core::WM_APP_TRAY:
             HandleTrayCallback(lParam);

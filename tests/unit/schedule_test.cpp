@@ -343,7 +343,10 @@ TEST_F(ScheduleTest, SessionEndStopsTheScheduleSoNothingIsTintedAgain) {
         Send(os::WM_ENDSESSION, 1);
         EXPECT_FALSE(fake::IsTimerSet(core::TIMER_SCHEDULE));
         fake::Advance(3600 * 1000);
-        EXPECT_TRUE(fake::ColorEffectCalls().empty());
+        Send(os::WM_TIMECHANGE);
+        EXPECT_FALSE(fake::IsTimerSet(core::TIMER_SCHEDULE));
+        for (const fake::ColorEffectCall& call : fake::ColorEffectCalls())
+            EXPECT_TRUE(call.matrix == color::IdentityMatrix()) << "only the session end's own identity";
         EXPECT_FALSE(core::State().cursorsTinted);
     });
 }
@@ -376,7 +379,7 @@ TEST_F(ScheduleTest, TheReportSaysModePlaceTimesLevelAndOverride) {
     WriteSettings(kSunInBerlin);
     RunAt(Local(0, 23, 0), [] {
         const auto section = [] {
-            const std::u16string report = diag::BuildSupportBundle();
+            const std::u16string report = diag::BuildSupportBundle({});
             const std::size_t from = report.find(u"=== SCHEDULE ===");
             return report.substr(from, report.find(u"\r\n\r\n", from) - from);
         };

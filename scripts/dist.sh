@@ -27,9 +27,9 @@ if [[ -z ${SOURCE_DATE_EPOCH:-} ]]; then
     die "not a git checkout: set SOURCE_DATE_EPOCH to the release's time (seconds since 1970)"
 fi
 [[ $SOURCE_DATE_EPOCH =~ ^[0-9]+$ ]] || die "SOURCE_DATE_EPOCH is not a number: $SOURCE_DATE_EPOCH"
-# Zip stores local time to the even second, and nothing before 1980. zip rounds an odd
-# second up, so a commit made at one gave entries two seconds younger than the check wants:
-# the even second below it is the one stored.
+# Zip stores local time to the even second, and nothing before 1980. zip itself
+# rounds an odd second up, so the date is rounded down here, to the second that
+# stands for the commit whatever its parity.
 ((SOURCE_DATE_EPOCH >= 315532800)) || SOURCE_DATE_EPOCH=315532800
 SOURCE_DATE_EPOCH=$((SOURCE_DATE_EPOCH - SOURCE_DATE_EPOCH % 2))
 

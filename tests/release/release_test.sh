@@ -177,6 +177,16 @@ case ${1:-} in
     ! grep -nE '@[A-Z0-9_]+@|make run|```|\]\(' "$readme" || fail "README.txt holds placeholders or developer Markdown"
     cmp "$out/unpacked/LICENSE.txt" <(sed 's/\r$//; s/$/\r/' "$source/LICENSE") || fail "LICENSE.txt is not the LICENSE"
     printf 'zip %s: 3 entries in order, mode 644, dated %s, texts in CR LF\n' "${zip##*/}" "$want"
+    # zip rounds an odd second up; a release made at an odd second must still
+    # carry the date every other build of it carries.
+    for odd in 1797613471 1797613473; do
+      SOURCE_DATE_EPOCH=$odd bash "$source/scripts/dist.sh" "$build" "$out/odd" >/dev/null
+      even=$(TZ=UTC0 date -d "@$((odd - 1))" +%Y%m%d.%H%M%S)
+      while read -r _ _ _ _ _ _ date name; do
+        [[ $date == "$even" ]] || fail "made at an odd second: $name is dated $date, not $even"
+      done < <(TZ=UTC0 zipinfo -T "$out/odd"/*.zip | grep -E '^-')
+    done
+    printf 'made at an odd second, the zip is dated the even second before it\n'
     ;;
 
   reproducible)

@@ -1,5 +1,5 @@
 # The two front-door commands: `make run` and `make test`.
-.PHONY: run test deps native-test windows-build windows-test bench dist screenshot wine-paint-time clean
+.PHONY: run test deps native-test windows-build windows-test bench dist screenshot wine-paint-time wine-schedule-step-time clean
 
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
@@ -40,6 +40,11 @@ screenshot: deps windows-build
 # Paint time of the main page under Wine at 96 and 144 dpi (median of 100).
 wine-paint-time: deps windows-build
 	$(E2E_ENV) bash tests/e2e/e2e.sh tool paint_time
+
+# One schedule step with a retint of the cursors, timed in the real executable under Wine
+# during a one-minute fade (waits up to 70 s for the fade to begin).
+wine-schedule-step-time: deps windows-build
+	$(E2E_ENV) E2E_TIMEOUT=170 bash tests/e2e/e2e.sh tool schedule_step_time
 
 # The release a Windows user downloads: README.txt, LICENSE.txt and Duskveil.exe in
 # one zip, byte-identical for one commit, with its SHA-256 beside it and printed.

@@ -20,6 +20,7 @@
 #include "os/window.h"
 #include "persist/autostart.h"
 #include "persist/settings_file.h"
+#include "schedule/schedule.h"
 #include "ui/dpi_scale.h"
 
 namespace app {
@@ -252,6 +253,9 @@ int RunDuskveil(os::ModuleHandle instance, std::u16string_view commandLine) {
     ApplyPopupSize(window, std::nullopt);
     RoundWindowCorners(window);
     AddTrayIconAtStartup();
+    // Settings, colour backend, window and tray icon are all there now: a start
+    // at night begins warm, and the icon says so.
+    schedule::StartSchedule();
 
     const int exitCode = RunMessageLoop();
     os::CoUninitialize();

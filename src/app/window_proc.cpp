@@ -25,6 +25,7 @@
 #include "os/window.h"
 #include "os/window_placement.h"
 #include "persist/settings_file.h"
+#include "schedule/schedule.h"
 #include "ui/panel_paint.h"
 #include "ui/pointer_input.h"
 #include "ui/wheel_and_keys.h"
@@ -78,6 +79,8 @@ void OnEndSession(os::WindowHandle window, std::uintptr_t ending) {
     os::KillTimer(window, core::TIMER_PWM_POLL);
     os::KillTimer(window, core::TIMER_PWM_VERIFY);
     os::KillTimer(window, core::TIMER_DISPLAY_SETTLE);
+    // Nor may the schedule's next step put the tint back.
+    os::KillTimer(window, core::TIMER_SCHEDULE);
     // Log-off and shut-down never destroy the window, so this is the last chance
     // for the change the user made in the last half second.
     FlushPendingSave();
@@ -128,6 +131,8 @@ void OnDisplaySettled(os::WindowHandle window) {
     os::KillTimer(window, core::TIMER_DISPLAY_SETTLE);
     // A new scale of the primary display comes with new system cursors.
     color::FollowPrimaryDpi();
+    // After a sleep the clock may have passed a dusk or a dawn.
+    schedule::RunScheduleStep();
     // A display change or a resume can drop the colour effect or the ramps.
     const core::AppState& s = core::State();
     if (s.filter.enabled) {
@@ -168,6 +173,9 @@ void OnTimer(os::WindowHandle window, std::uintptr_t id) {
             break;
         case core::TIMER_GAMMA_FIX_POLL:
             color::HandleGammaFixPollTimer();
+            break;
+        case core::TIMER_SCHEDULE:
+            schedule::RunScheduleStep();
             break;
         default:
             break;
@@ -317,6 +325,10 @@ std::intptr_t WindowProc(os::WindowHandle window, std::uint32_t message, std::ui
             return os::DefWindowProc(window, message, wParam, lParam);
         case os::WM_DPICHANGED:
             OnDpiChanged(window, wParam, lParam);
+            return 0;
+        case os::WM_TIMECHANGE:
+            // As for a display change: once the session ends the schedule stays stopped.
+            if (!s.sessionEnded) schedule::HandleTimeChange();
             return 0;
         case core::WM_APP_TRAY:
             HandleTrayCallback(lParam);

@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "color/screen_setting.h"
 #include "core/app_state.h"
 #include "core/event_log.h"
 #include "core/monitor_dpi.h"
@@ -114,11 +115,6 @@ std::optional<DrawnCursor> DrawCursor(os::CursorHandle cursor) {
     return DrawCursor(cursor, info);
 }
 
-Rgb3 TintFactors(double warmth, double brightness) {
-    const Rgb3 gains = WarmthToGains(warmth);
-    return {gains.r * brightness, gains.g * brightness, gains.b * brightness};
-}
-
 os::CursorHandle CreateCursor(std::uint32_t hotspotX, std::uint32_t hotspotY, os::BitmapHandle mask,
                               os::BitmapHandle color) {
     os::IconInfo info;
@@ -211,10 +207,10 @@ void RetakeBaseCursors() {
     if (tintWasOn && s.filter.enabled) TintCursors();
 }
 
-bool CloseToLastTint() {
+bool CloseToLastTint(const ScreenSetting& shown) {
     const core::AppState& s = core::State();
-    return s.cursorsTinted && std::fabs(s.lastTintWarmth - s.filter.warmth) < kRetintThreshold &&
-           std::fabs(s.lastTintBrightness - s.filter.brightness) < kRetintThreshold;
+    return s.cursorsTinted && std::fabs(s.lastTintWarmth - shown.warmth) < kRetintThreshold &&
+           std::fabs(s.lastTintBrightness - shown.brightness) < kRetintThreshold;
 }
 
 }  // namespace
@@ -265,15 +261,16 @@ void TintPixels(const std::uint8_t* source, std::uint8_t* target, std::size_t pi
 os::CursorHandle BuildTintedCursor(os::CursorHandle cursor, double warmth, double brightness) {
     std::optional<DrawnCursor> drawn = DrawCursor(cursor);
     if (!drawn) return {};
-    TintPixels(drawn->pixels, drawn->pixels, drawn->PixelCount(), TintFactors(warmth, brightness));
+    TintPixels(drawn->pixels, drawn->pixels, drawn->PixelCount(), ChannelFactors({warmth, brightness}));
     return CreateCursor(drawn->hotspotX, drawn->hotspotY, drawn->mask.get(), drawn->dib.get());
 }
 
 void TintCursors() {
     core::AppState& s = core::State();
-    if (CloseToLastTint()) return;
+    const ScreenSetting shown = ScreenSettingOf(s.filter);
+    if (CloseToLastTint(shown)) return;
     if (!s.baseCursorsCaptured) CaptureBaseCursors();
-    const TintTable table = MakeTintTable(TintFactors(s.filter.warmth, s.filter.brightness));
+    const TintTable table = MakeTintTable(ChannelFactors(shown));
     bool replaced = false;
     for (std::size_t i = 0; i < kStandardCursorIds.size(); ++i) {
         core::CursorTintSource& source = s.cursorTintSources[i];
@@ -290,8 +287,8 @@ void TintCursors() {
         }
     }
     if (!replaced) return;
-    s.lastTintWarmth = s.filter.warmth;
-    s.lastTintBrightness = s.filter.brightness;
+    s.lastTintWarmth = shown.warmth;
+    s.lastTintBrightness = shown.brightness;
     s.cursorsTinted = true;
 }
 

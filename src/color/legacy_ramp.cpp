@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "color/cursor_tint.h"
+#include "color/screen_setting.h"
 #include "core/app_state.h"
 #include "core/event_log.h"
 #include "core/requests.h"
@@ -155,23 +156,23 @@ void ApplyLegacyRamp() {
         RestoreIdentityRamp();
         return;
     }
-    const Rgb3 gains = WarmthToGains(s.filter.warmth);
-    const double b = s.filter.brightness;
-    const Application applied = LoadRamp(BuildGammaRamp({gains.r * b, gains.g * b, gains.b * b}));
+    const ScreenSetting shown = ScreenSettingOf(s.filter);
+    const double b = shown.brightness;
+    const Application applied = LoadRamp(BuildGammaRamp(ChannelFactors(shown)));
     const Outcome outcome = applied.outcome;
     s.rampsAccepted += applied.accepted;
     s.rampsRejected += static_cast<std::int32_t>(applied.rejected.size());
     if (outcome == Outcome::Accepted) {
         if (s.rampRejected) {
             s.rampRejected = false;
-            core::LogEvent(u"Legacy ramp accepted again (intensity=%.3f brightness=%.3f)", s.filter.warmth, b);
+            core::LogEvent(u"Legacy ramp accepted again (intensity=%.3f brightness=%.3f)", shown.warmth, b);
             RepaintIfWindow();
         }
     } else {
         if (!s.rampRejected) {
             s.rampRejected = true;
             core::LogEvent(u"Legacy ramp REJECTED (intensity=%.3f brightness=%.3f)%s - Windows range limit%s on %s",
-                           s.filter.warmth, b,
+                           shown.warmth, b,
                            outcome == Outcome::MismatchStreak ? u" (read-back mismatch streak)" : u"",
                            s.gammaRangeExpanded ? u" (registry expanded - restart pending?)" : u"",
                            DisplayList(applied.rejected));

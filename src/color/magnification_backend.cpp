@@ -5,6 +5,7 @@
 
 #include "color/cursor_tint.h"
 #include "color/legacy_ramp.h"
+#include "color/screen_setting.h"
 #include "color/warmth_model.h"
 #include "core/app_state.h"
 #include "core/event_log.h"
@@ -94,12 +95,12 @@ os::ColorMatrix IdentityMatrix() {
 }
 
 os::ColorMatrix FilterMatrix(double warmth, double brightness) {
-    const Rgb3 gains = WarmthToGains(warmth);
-    const auto factor = [brightness](double gain) { return static_cast<float>(std::clamp(gain * brightness, 0.0, 1.0)); };
+    const Rgb3 factors = ChannelFactors({warmth, brightness});
+    const auto factor = [](double f) { return static_cast<float>(std::clamp(f, 0.0, 1.0)); };
     os::ColorMatrix m = IdentityMatrix();
-    m[0] = factor(gains.r);
-    m[6] = factor(gains.g);
-    m[12] = factor(gains.b);
+    m[0] = factor(factors.r);
+    m[6] = factor(factors.g);
+    m[12] = factor(factors.b);
     return m;
 }
 
@@ -159,8 +160,9 @@ void ApplyFilter() {
         return;
     }
     if (!EffectAvailable()) return;
+    const ScreenSetting shown = ScreenSettingOf(s.filter);
     const os::MagCall call =
-        os::CallMagSetFullscreenColorEffect(s.magSetFullscreenColorEffect, FilterMatrix(s.filter.warmth, s.filter.brightness));
+        os::CallMagSetFullscreenColorEffect(s.magSetFullscreenColorEffect, FilterMatrix(shown.warmth, shown.brightness));
     if (call.ok) {
         s.colorEffectFailures = 0;
         TintCursors();

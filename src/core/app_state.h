@@ -20,6 +20,42 @@ struct FilterState {
     bool enabled = false;                  // never persisted, off after every start
     double warmth = 0.3846153846153846;    // 4000 K, the DAY preset; 0 neutral .. 1 pure red
     double brightness = 1.0;               // floor (0.1, or 0 with extreme dim) .. 1
+    // How much of warmth and brightness reaches the screen: 0 neutral .. 1 all of
+    // it. The schedule fades it at dusk and dawn; otherwise it stays 1.
+    double level = 1.0;
+};
+
+// The schedule, persisted in [Schedule]; while it is Off nothing of it acts.
+enum class ScheduleMode : std::uint8_t { Off = 0, Sun = 1, Times = 2 };
+
+struct ScheduleSettings {
+    ScheduleMode mode = ScheduleMode::Off;
+    bool placeSet = false;              // "Latitude" and "Longitude" both readable
+    double latitude = 0.0;              // degrees, north positive
+    double longitude = 0.0;             // degrees, east positive
+    std::int32_t nightStart = 21 * 60;  // minutes after local midnight
+    std::int32_t nightEnd = 7 * 60;
+    std::int32_t fadeMinutes = 30;      // 0..120
+};
+
+enum class PlaceSource : std::uint8_t { Settings, TimeZone, UtcOffset };
+
+// What the schedule keeps from one evaluation to the next; only schedule/ writes it.
+struct ScheduleState {
+    bool placeKnown = false;
+    PlaceSource placeSource = PlaceSource::UtcOffset;
+    double latitude = 0.0;
+    double longitude = 0.0;
+    std::u16string zoneKey;                // the time zone the place was estimated from
+    std::int32_t zoneBiasMinutes = 0;      // its standard bias (UTC = local + bias)
+    std::int32_t clockOffsetMinutes = 0;   // local clock - UTC at the last evaluation
+    bool phaseKnown = false;
+    bool night = false;                    // the last boundary passed was a dusk
+    bool overrideActive = false;
+    bool overrideOn = false;               // what the user's click left VEIL at
+    bool overrideUntilDusk = false;
+    std::int64_t overrideMadeAtMs = 0;     // UTC milliseconds since 1970
+    std::int64_t overrideEndsAtMs = 0;     // the schedule leads again; INT64_MAX: no boundary ahead
 };
 
 enum class PanelPage : std::uint8_t { MainPage, SettingsPage };
@@ -40,6 +76,7 @@ enum class PanelElement : std::uint8_t {
     LaunchAtStartupRow,
     ExtremeDimRow,
     LegacyModeRow,
+    AutoAtNightRow,
     CopyFeedbackButton,
 };
 
@@ -200,6 +237,10 @@ struct AppState {
     std::int32_t dragStartY = 0;
     double dragStartValue = 0.0;
     PanelElement lastSlider = PanelElement::None;  // dragged, wheeled or keyed last
+
+    // Night by itself.
+    ScheduleSettings schedule;
+    ScheduleState scheduleState;
 
     // Settings file.
     std::u16string settingsPath;

@@ -23,6 +23,8 @@
 #include "os/win_constants.h"
 #include "os/window.h"
 #include "persist/autostart.h"
+#include "persist/schedule_settings.h"
+#include "schedule/schedule.h"
 
 namespace diag {
 
@@ -240,6 +242,21 @@ void AppendSettings(Report& r) {
     if (!s.settingsPath.empty()) r.Line(u"Settings file:    ", s.settingsPath);
 }
 
+void AppendSchedule(Report& r) {
+    const core::ScheduleSettings& sc = core::State().schedule;
+    r.Blank();
+    r.Line(u"=== SCHEDULE ===");
+    r.Line(u"Mode:           ", schedule::ModeLabel(sc.mode));
+    r.Line(u"Set times:      ", persist::ClockText(sc.nightStart) + u" - " + persist::ClockText(sc.nightEnd) +
+                                    core::Format(u", fade %d min", sc.fadeMinutes));
+    if (sc.mode == core::ScheduleMode::Off) return;
+    const schedule::ScheduleSummary summary = schedule::SummarizeSchedule();
+    if (sc.mode == core::ScheduleMode::Sun) r.Line(u"Place:          ", summary.place);
+    r.Line(u"Today:          ", summary.today);
+    r.Line(u"Level:          ", core::Format(u"%.3f", summary.level));
+    r.Line(u"Override:       ", summary.override_);
+}
+
 void AppendLogs(Report& r) {
     const std::vector<std::u16string> lines = core::SnapshotLog();
     r.Blank();
@@ -321,6 +338,7 @@ std::u16string BuildSupportBundle(std::span<const brightness::DisplayFacts> disp
     AppendFilterState(r);
     AppendPwmSafe(r);
     AppendSettings(r);
+    AppendSchedule(r);
     AppendLogs(r);
     std::u16string text = r.Take();
     // A U+0000 anywhere (a log line, a driver's monitor name) would end the pasted

@@ -29,6 +29,16 @@ struct TimeZoneInfo {
 };
 std::uint32_t GetTimeZoneInformation(TimeZoneInfo& info);
 
+// GetDynamicTimeZoneInformation: its result and the zone's registry key name
+// (the 128-character field up to its terminator) with its biases in minutes:
+// UTC = local standard time + bias + standardBias.
+struct DynamicTimeZoneInfo {
+    std::u16string keyName;
+    std::int32_t bias = 0;
+    std::int32_t standardBias = 0;
+};
+std::uint32_t GetDynamicTimeZoneInformation(DynamicTimeZoneInfo& info);
+
 // EnumDisplayDevicesW(null, index, ..., 0): the display adapters. The texts are
 // the fixed-size fields up to their terminator.
 struct DisplayDevice {

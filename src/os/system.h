@@ -12,6 +12,8 @@ namespace os {
 std::uint64_t GetTickCount64();
 LocalTime GetLocalTime();
 std::uint64_t GetUtcSecondsSince1970();
+// GetSystemTimeAsFileTime in milliseconds since 1970.
+std::uint64_t GetUtcMillisecondsSince1970();
 
 // COM; results are HRESULTs.
 std::int32_t CoInitializeEx(std::uint32_t coinitFlags);

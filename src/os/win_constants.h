@@ -17,6 +17,7 @@ inline constexpr std::uint32_t WM_QUIT = 0x0012;
 inline constexpr std::uint32_t WM_ERASEBKGND = 0x0014;
 inline constexpr std::uint32_t WM_ENDSESSION = 0x0016;
 inline constexpr std::uint32_t WM_SETTINGCHANGE = 0x001A;
+inline constexpr std::uint32_t WM_TIMECHANGE = 0x001E;
 inline constexpr std::uint32_t WM_MOUSEACTIVATE = 0x0021;
 inline constexpr std::uint32_t WM_DISPLAYCHANGE = 0x007E;
 inline constexpr std::uint32_t WM_KEYDOWN = 0x0100;

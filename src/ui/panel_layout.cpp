@@ -15,6 +15,7 @@ os::Rect ElementRect(core::PanelElement element) {
         case PanelElement::LaunchAtStartupRow: return {24, 132, 296, 174};
         case PanelElement::ExtremeDimRow: return {24, 182, 296, 224};
         case PanelElement::LegacyModeRow: return {24, 232, 296, 274};
+        case PanelElement::AutoAtNightRow: return {24, 282, 296, 324};
         case PanelElement::CopyFeedbackButton: return {24, 462, 296, 516};
         case PanelElement::GammaFixBanner: return {22, 380, 298, 410};
         case PanelElement::None:

@@ -11,6 +11,7 @@
 #include "os/foreground.h"
 #include "persist/autostart.h"
 #include "persist/settings_file.h"
+#include "schedule/schedule.h"
 #include "ui/dpi_scale.h"
 #include "ui/panel_layout.h"
 
@@ -51,7 +52,8 @@ PanelElement HitMainPage(std::int32_t x, std::int32_t y) {
 
 PanelElement HitSettingsPage(std::int32_t x, std::int32_t y) {
     for (PanelElement e : {PanelElement::CloseButton, PanelElement::LaunchAtStartupRow, PanelElement::ExtremeDimRow,
-                           PanelElement::LegacyModeRow, PanelElement::CopyFeedbackButton}) {
+                           PanelElement::LegacyModeRow, PanelElement::AutoAtNightRow,
+                           PanelElement::CopyFeedbackButton}) {
         if (Contains(ElementRect(e), x, y)) return e;
     }
     return PanelElement::None;
@@ -63,6 +65,7 @@ void ChoosePreset(color::Preset preset) {
     s.filter.warmth = p.warmth;
     s.filter.brightness = p.brightness;
     s.filter.enabled = true;
+    schedule::NoteManualChoice();
     color::ApplyFilter();
     core::RequestRepaint();
     core::RequestDeferredSave();
@@ -128,6 +131,9 @@ void HandleLeftButtonDown(std::intptr_t lParam) {
             color::ToggleLegacyMode();
             core::RequestRepaint();
             break;
+        case PanelElement::AutoAtNightRow:
+            schedule::CycleScheduleMode();
+            break;
         case PanelElement::CopyFeedbackButton:
             core::RequestSupportCopy();
             break;
@@ -152,6 +158,8 @@ void HandleMouseMove(std::intptr_t lParam) {
 void ToggleVeil() {
     core::AppState& s = core::State();
     s.filter.enabled = !s.filter.enabled;
+    // With the schedule on, the choice holds until the next dusk or dawn.
+    schedule::NoteManualChoice();
     color::ApplyFilter();  // off now: the filter comes off the screen
     core::RequestRepaint();
     core::RequestDeferredSave();

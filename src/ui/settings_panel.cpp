@@ -6,6 +6,7 @@
 #include "core/product.h"
 #include "os/system.h"
 #include "os/win_constants.h"
+#include "schedule/schedule.h"
 #include "ui/draw_kit.h"
 #include "ui/panel_layout.h"
 #include "ui/theme.h"
@@ -16,6 +17,9 @@ namespace {
 
 constexpr std::uint32_t kCentred = os::DT_CENTER | os::DT_VCENTER | os::DT_SINGLELINE;
 constexpr std::uint32_t kLeftMiddle = os::DT_LEFT | os::DT_VCENTER | os::DT_SINGLELINE;
+constexpr std::uint32_t kRightMiddle = os::DT_RIGHT | os::DT_VCENTER | os::DT_SINGLELINE;
+// The schedule row's second line: today's times, quieter than the values.
+constexpr os::ColorRef kRowDetailText = os::Rgb(150, 150, 150);
 
 struct SettingRow {
     core::PanelElement element;
@@ -34,6 +38,27 @@ std::u16string UpperAscii(std::u16string_view text) {
     for (char16_t& ch : out)
         if (ch >= u'a' && ch <= u'z') ch = static_cast<char16_t>(ch - u'a' + u'A');
     return out;
+}
+
+void DrawRowFrame(os::DcHandle dc, const os::Rect& r) {
+    FillRoundRect(dc, r.left, r.top, r.right - r.left, r.bottom - r.top, 6, os::Rgb(22, 22, 22), os::Rgb(44, 44, 44));
+}
+
+// AUTO AT NIGHT: the mode, and while it is on today's times beneath, so the
+// user sees when the veil will come and go without opening anything else.
+void DrawScheduleRow(os::DcHandle dc) {
+    const core::AppState& s = core::State();
+    const os::Rect r = ElementRect(core::PanelElement::AutoAtNightRow);
+    const std::u16string value = schedule::ModeLabel(s.schedule.mode);
+    if (s.schedule.mode == core::ScheduleMode::Off) {
+        DrawLabel(dc, u"AUTO AT NIGHT", {36, r.top, 180, r.bottom}, s.fontRow, theme::kPrimaryText, kLeftMiddle);
+        DrawLabel(dc, value, {180, r.top, 284, r.bottom}, s.fontRow, theme::kPrimaryText, kRightMiddle);
+        return;
+    }
+    DrawLabel(dc, u"AUTO AT NIGHT", {36, r.top + 4, 180, r.top + 22}, s.fontRow, theme::kPrimaryText, kLeftMiddle);
+    DrawLabel(dc, value, {180, r.top + 4, 284, r.top + 22}, s.fontRow, theme::kPrimaryText, kRightMiddle);
+    DrawLabel(dc, schedule::TodayTimesText(), {36, r.top + 22, 284, r.bottom - 4}, s.fontSmall, kRowDetailText,
+              kLeftMiddle);
 }
 
 void DrawCopyButton(os::DcHandle dc, bool copied) {
@@ -60,17 +85,15 @@ void PaintSettingsPage(os::DcHandle dc) {
     DrawLabel(dc, u"SETTINGS", {22, 0, 240, 56}, s.fontTitle, theme::kPrimaryText, kLeftMiddle);
     DrawLabel(dc, u"CLOSE", ElementRect(core::PanelElement::CloseButton), s.fontSmall, theme::kAccent, kCentred);
 
-    for (const SettingRow& row : kRows) {
-        const os::Rect r = ElementRect(row.element);
-        FillRoundRect(dc, r.left, r.top, r.right - r.left, r.bottom - r.top, 6, os::Rgb(22, 22, 22),
-                      os::Rgb(44, 44, 44));
-    }
+    for (const SettingRow& row : kRows) DrawRowFrame(dc, ElementRect(row.element));
+    DrawRowFrame(dc, ElementRect(core::PanelElement::AutoAtNightRow));
     for (const SettingRow& row : kRows) {
         const os::Rect r = ElementRect(row.element);
         DrawLabel(dc, row.label, {36, r.top, 226, r.bottom}, s.fontRow, theme::kPrimaryText, kLeftMiddle);
         DrawLabel(dc, s.*(row.flag) ? u"ON" : u"OFF", {226, r.top, 284, r.bottom}, s.fontRow, theme::kPrimaryText,
-                  os::DT_RIGHT | os::DT_VCENTER | os::DT_SINGLELINE);
+                  kRightMiddle);
     }
+    DrawScheduleRow(dc);
 
     DrawCopyButton(dc, CopiedLookActive(s.copiedUntil, os::GetTickCount64()));
 }

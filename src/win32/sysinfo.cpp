@@ -50,6 +50,15 @@ std::uint32_t GetTimeZoneInformation(TimeZoneInfo& info) {
     return result;
 }
 
+std::uint32_t GetDynamicTimeZoneInformation(DynamicTimeZoneInfo& info) {
+    DYNAMIC_TIME_ZONE_INFORMATION native{};
+    const DWORD result = ::GetDynamicTimeZoneInformation(&native);
+    info.keyName = FieldText(native.TimeZoneKeyName);
+    info.bias = native.Bias;
+    info.standardBias = native.StandardBias;
+    return result;
+}
+
 bool EnumDisplayDevices(std::uint32_t index, DisplayDevice& device) {
     DISPLAY_DEVICEW native{};
     native.cb = sizeof(native);

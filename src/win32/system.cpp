@@ -23,14 +23,27 @@ LocalTime GetLocalTime() {
     return LocalTime{time.wHour, time.wMinute, time.wSecond, time.wMilliseconds, time.wYear, time.wMonth, time.wDay};
 }
 
-std::uint64_t GetUtcSecondsSince1970() {
-    // FILETIME counts 100 ns intervals since 1601-01-01.
-    constexpr std::uint64_t kTicksPerSecond = 10'000'000;
-    constexpr std::uint64_t kTicksFrom1601To1970 = 116'444'736'000'000'000;
+namespace {
+
+// FILETIME counts 100 ns intervals since 1601-01-01.
+constexpr std::uint64_t kTicksPerMillisecond = 10'000;
+constexpr std::uint64_t kTicksFrom1601To1970 = 116'444'736'000'000'000;
+
+std::uint64_t TicksSince1970() {
     FILETIME now{};
     ::GetSystemTimeAsFileTime(&now);
     const std::uint64_t ticks = (static_cast<std::uint64_t>(now.dwHighDateTime) << 32) | now.dwLowDateTime;
-    return ticks < kTicksFrom1601To1970 ? 0 : (ticks - kTicksFrom1601To1970) / kTicksPerSecond;
+    return ticks < kTicksFrom1601To1970 ? 0 : ticks - kTicksFrom1601To1970;
+}
+
+}  // namespace
+
+std::uint64_t GetUtcSecondsSince1970() {
+    return TicksSince1970() / (kTicksPerMillisecond * 1000);
+}
+
+std::uint64_t GetUtcMillisecondsSince1970() {
+    return TicksSince1970() / kTicksPerMillisecond;
 }
 
 std::int32_t CoInitializeEx(std::uint32_t coinitFlags) {

@@ -1002,6 +1002,46 @@ int CmdFileVersion(wchar_t** a) {
   return kOk;
 }
 
+// The local clock as programs in this prefix read it.
+int CmdLocalTime(wchar_t**) {
+  SYSTEMTIME t{};
+  GetLocalTime(&t);
+  wchar_t text[16];
+  swprintf(text, 16, L"%02u:%02u:%02u", t.wHour, t.wMinute, t.wSecond);
+  Out(text);
+  return kOk;
+}
+
+// Sends <msg> with <wParam> (lParam 0) <count> times, <gap-ms> apart, and times each round trip:
+// the whole of what the window procedure does for it. Prints median, min and max in microseconds.
+int CmdSendTimed(wchar_t** a) {
+  long long msg = 0, wp = 0, count = 0, gap = 0;
+  if (!ParseNumber(a[2], msg) || !ParseNumber(a[3], wp) || !ParseNumber(a[4], count) || !ParseNumber(a[5], gap) ||
+      count < 1 || count > 10000 || gap < 0)
+    return kUsage;
+  HWND w = FindTarget(a[0], a[1]);
+  if (!w) { Err(L"window not found"); return kNotFound; }
+  LARGE_INTEGER frequency;
+  QueryPerformanceFrequency(&frequency);
+  std::vector<double> rounds;
+  for (long long i = 0; i < count; ++i) {
+    if (i > 0) Sleep(static_cast<DWORD>(gap));
+    LARGE_INTEGER t0, t1;
+    DWORD_PTR result = 0;
+    QueryPerformanceCounter(&t0);
+    if (!SendMessageTimeoutW(w, static_cast<UINT>(msg), static_cast<WPARAM>(wp), 0, SMTO_NORMAL, 10000, &result)) {
+      Err(L"no answer");
+      return kFailed;
+    }
+    QueryPerformanceCounter(&t1);
+    rounds.push_back(static_cast<double>(t1.QuadPart - t0.QuadPart) * 1e6 / static_cast<double>(frequency.QuadPart));
+  }
+  std::sort(rounds.begin(), rounds.end());
+  Out(L"median " + Micros(rounds[rounds.size() / 2]) + L" min " + Micros(rounds.front()) + L" max " +
+      Micros(rounds.back()));
+  return kOk;
+}
+
 // The image sizes of an icon group resource, as Explorer picks from them: one line, 0 read as 256.
 int CmdIconSizes(wchar_t** a) {
   long long id = 0;
@@ -1123,6 +1163,10 @@ const Command kCommands[] = {
      NoExtra<CmdIconSizes>},
     {L"load-library", 1, 0, "load-library <path>", NoExtra<CmdLoadLibrary>},
     {L"mutex-hold", 2, 1, "mutex-hold <name> <ms> [release-file]  prints held (or existed)", CmdMutexHold},
+    {L"local-time", 0, 0, "local-time                              prints the local clock as HH:MM:SS",
+     NoExtra<CmdLocalTime>},
+    {L"send-timed", 6, 0, "send-timed <class> <title|*> <msg> <wParam> <count> <gap-ms>  prints median, min, max us",
+     NoExtra<CmdSendTimed>},
 };
 
 int Usage() {

@@ -172,12 +172,17 @@ run_scenario() {
   start_xvfb
   install_into_prefix
 
+  # A scenario that has to wait for the real clock asks for more time with a line
+  # "# e2e-timeout <name> <seconds>" in its file (CTest allows 180 s in all).
+  local limit=$E2E_TIMEOUT asked
+  asked=$(sed -n "s/^# e2e-timeout $name \([0-9][0-9]*\)\$/\1/p" "$HERE"/scenarios_*.sh | head -n 1)
+  [[ -n $asked ]] && limit=$asked
   local rc=0
   # timeout runs the scenario in a process group of its own and signals all of it, so programs
   # the scenario left running in the background go too; wineserver -k in cleanup does the rest.
-  timeout -k 5 "$E2E_TIMEOUT" bash "$HERE/scenarios.sh" "$name" "$kind" || rc=$?
+  timeout -k 5 "$limit" bash "$HERE/scenarios.sh" "$name" "$kind" || rc=$?
   if ((rc == 124 || rc == 137)); then
-    say "FAIL: scenario '$name' did not finish within $E2E_TIMEOUT s"
+    say "FAIL: scenario '$name' did not finish within $limit s"
   fi
   return "$rc"
 }

@@ -39,9 +39,11 @@ LocalTime GetLocalTime() {
     return t;
 }
 
-std::uint64_t GetUtcSecondsSince1970() {
+std::uint64_t GetUtcSecondsSince1970() { return GetUtcMillisecondsSince1970() / 1000; }
+
+std::uint64_t GetUtcMillisecondsSince1970() {
     const auto& m = M();
-    return m.utcSecondsAtBase + (m.tick - m.utcBaseTick) / 1000;
+    return m.utcMsAtBase + (m.tick - m.utcBaseTick);
 }
 
 bool SetTimer(WindowHandle window, std::uintptr_t id, std::uint32_t milliseconds) {
@@ -72,12 +74,12 @@ void SetTickCount(std::uint64_t milliseconds) {
     auto& m = M();
     // Keep the local and UTC clocks where they are, and the timers as far from due.
     const os::LocalTime local = os::GetLocalTime();
-    const std::uint64_t utc = os::GetUtcSecondsSince1970();
+    const std::uint64_t utc = os::GetUtcMillisecondsSince1970();
     for (auto& [key, entry] : m.timers) entry.due = milliseconds + (entry.due - std::min(entry.due, m.tick));
     m.tick = milliseconds;
     SetLocalTime(local.hour, local.minute, local.second, local.milliseconds);
     SetLocalDate(local.year, local.month, local.day);
-    SetUtcSeconds(utc);
+    SetUtcMilliseconds(utc);
 }
 
 void Advance(std::uint64_t milliseconds) {
@@ -120,10 +122,24 @@ void SetLocalTime(std::uint16_t hour, std::uint16_t minute, std::uint16_t second
     m.localBaseTick = m.tick;
 }
 
-void SetUtcSeconds(std::uint64_t secondsSince1970) {
+void SetUtcSeconds(std::uint64_t secondsSince1970) { SetUtcMilliseconds(secondsSince1970 * 1000); }
+
+void SetUtcMilliseconds(std::uint64_t msSince1970) {
     auto& m = M();
-    m.utcSecondsAtBase = secondsSince1970;
+    m.utcMsAtBase = msSince1970;
     m.utcBaseTick = m.tick;
+}
+
+void SetClock(std::uint64_t utcSecondsSince1970, std::int32_t offsetMinutes) {
+    SetUtcSeconds(utcSecondsSince1970);
+    const std::int64_t local = static_cast<std::int64_t>(utcSecondsSince1970) + offsetMinutes * 60;
+    const std::int64_t days = local >= 0 ? local / 86400 : (local - 86399) / 86400;
+    const std::int64_t second = local - days * 86400;
+    SetLocalTime(static_cast<std::uint16_t>(second / 3600), static_cast<std::uint16_t>(second / 60 % 60),
+                 static_cast<std::uint16_t>(second % 60));
+    std::uint16_t year = 0, month = 0, day = 0;
+    detail::CivilFromDays(days, year, month, day);
+    SetLocalDate(year, month, day);
 }
 
 bool IsTimerSet(std::uintptr_t id) { return FindTimer(id) != nullptr; }

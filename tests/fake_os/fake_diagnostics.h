@@ -4,7 +4,7 @@
 // and the clipboard with the global memory it takes.
 //
 // Reset() leaves: an x64 machine with 8 logical processors and 16 GiB, locale
-// "en-US", time zone "W. Europe Standard Time" (standard time), composition
+// "en-US", time zone "W. Europe Standard Time" (standard time, bias -60), composition
 // enabled, one adapter "Simulated Display Adapter" on the desktop, the date
 // 2024-05-17, and an empty clipboard that nobody holds.
 #include <cstddef>
@@ -26,6 +26,10 @@ void SetUserLocaleName(std::u16string_view name);
 void FailUserLocaleName(bool fail = true);  // the call returns 0
 // The names are cut to their 32-character fields, without a terminator when full.
 void SetTimeZone(std::uint32_t result, std::u16string_view standardName, std::u16string_view daylightName = u"");
+// GetDynamicTimeZoneInformation: its result, the key name (cut to its
+// 128-character field) and the biases in minutes (UTC = local + bias).
+void SetDynamicTimeZone(std::uint32_t result, std::u16string_view keyName, std::int32_t bias,
+                        std::int32_t standardBias = 0);
 void SetDwmComposition(std::int32_t hresult, bool enabled);
 // Adapters in enumeration order; device strings are cut to their 128-character field.
 void SetDisplayDevices(std::vector<os::DisplayDevice> devices);

@@ -26,6 +26,10 @@ struct DiagnosticsState {
     std::uint32_t timeZoneResult = os::TIME_ZONE_ID_STANDARD;
     std::u16string timeZoneStandard = u"W. Europe Standard Time";
     std::u16string timeZoneDaylight = u"W. Europe Daylight Time";
+    std::uint32_t dynamicZoneResult = os::TIME_ZONE_ID_STANDARD;
+    std::u16string dynamicZoneKey = u"W. Europe Standard Time";
+    std::int32_t dynamicZoneBias = -60;
+    std::int32_t dynamicZoneStandardBias = 0;
     std::int32_t dwmResult = 0;
     bool dwmEnabled = true;
     std::vector<os::DisplayDevice> devices{

@@ -125,7 +125,7 @@ struct Machine {
     std::uint64_t tick = kDefaultTick;
     std::uint64_t localMsOfDayAtBase = 12ull * 3600 * 1000;
     std::uint64_t localBaseTick = kDefaultTick;
-    std::uint64_t utcSecondsAtBase = 1'700'000'000;
+    std::uint64_t utcMsAtBase = 1'700'000'000'000;
     std::uint64_t utcBaseTick = kDefaultTick;
     std::map<std::pair<std::uintptr_t, std::uintptr_t>, TimerEntry> timers;  // (window, id)
     std::uint64_t nextTimerOrder = 0;

@@ -83,6 +83,10 @@ void SetTickCount(std::uint64_t milliseconds);
 void Advance(std::uint64_t milliseconds);
 void SetLocalTime(std::uint16_t hour, std::uint16_t minute, std::uint16_t second, std::uint16_t milliseconds = 0);
 void SetUtcSeconds(std::uint64_t secondsSince1970);
+void SetUtcMilliseconds(std::uint64_t msSince1970);
+// UTC and the local clock together, the local one `offsetMinutes` ahead, both
+// advancing with the tick clock as Windows' do.
+void SetClock(std::uint64_t utcSecondsSince1970, std::int32_t offsetMinutes);
 
 // Any window's timer with that id.
 bool IsTimerSet(std::uintptr_t id);

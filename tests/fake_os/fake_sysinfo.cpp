@@ -12,6 +12,7 @@ namespace {
 using fake::detail::M;
 
 constexpr std::size_t kTimeZoneNameChars = 32;
+constexpr std::size_t kTimeZoneKeyChars = 128;
 constexpr std::size_t kDeviceStringChars = 128;
 constexpr std::size_t kDeviceNameChars = 32;
 
@@ -75,6 +76,13 @@ std::uint32_t GetTimeZoneInformation(TimeZoneInfo& info) {
     return D().timeZoneResult;
 }
 
+std::uint32_t GetDynamicTimeZoneInformation(DynamicTimeZoneInfo& info) {
+    info.keyName = Field(D().dynamicZoneKey, kTimeZoneKeyChars);
+    info.bias = D().dynamicZoneBias;
+    info.standardBias = D().dynamicZoneStandardBias;
+    return D().dynamicZoneResult;
+}
+
 std::int32_t CallDwmIsCompositionEnabled(ProcHandle proc, bool& enabled) {
     if (!fake::CheckProc(proc, u"dwmapi.dll", "DwmIsCompositionEnabled", "CallDwmIsCompositionEnabled")) return E_FAIL;
     if (D().dwmResult >= 0) enabled = D().dwmEnabled;
@@ -106,6 +114,13 @@ void SetTimeZone(std::uint32_t result, std::u16string_view standardName, std::u1
     D().timeZoneResult = result;
     D().timeZoneStandard = standardName;
     D().timeZoneDaylight = daylightName;
+}
+
+void SetDynamicTimeZone(std::uint32_t result, std::u16string_view keyName, std::int32_t bias, std::int32_t standardBias) {
+    D().dynamicZoneResult = result;
+    D().dynamicZoneKey = keyName;
+    D().dynamicZoneBias = bias;
+    D().dynamicZoneStandardBias = standardBias;
 }
 
 void SetDwmComposition(std::int32_t hresult, bool enabled) {

@@ -118,7 +118,9 @@ TEST_F(PointerTest, HitTestOnTheSettingsPageSeesOnlyItsOwnElements) {
         {280, 17, PanelElement::None},             {24, 132, PanelElement::LaunchAtStartupRow},
         {295, 173, PanelElement::LaunchAtStartupRow}, {100, 178, PanelElement::None},
         {24, 182, PanelElement::ExtremeDimRow},    {24, 232, PanelElement::LegacyModeRow},
-        {100, 300, PanelElement::None},            {24, 462, PanelElement::CopyFeedbackButton},
+        {100, 278, PanelElement::None},            {24, 282, PanelElement::AutoAtNightRow},
+        {295, 323, PanelElement::AutoAtNightRow},  {100, 324, PanelElement::None},
+        {100, 300, PanelElement::AutoAtNightRow},  {24, 462, PanelElement::CopyFeedbackButton},
         {295, 515, PanelElement::CopyFeedbackButton}, {80, 120, PanelElement::None},
         {100, 400, PanelElement::None},            {100, 500, PanelElement::CopyFeedbackButton},
     });

@@ -1,5 +1,7 @@
-// The settings page: header, the three rows in each state, and the copy button
-// on both sides of the end of its confirmation.
+// The settings page: header, the rows in each state, and the copy button on
+// both sides of the end of its confirmation.
+#include "fake_os/fake_diagnostics.h"
+#include "fake_os/fake_diagnostics_state.h"
 #include "paint_test_support.h"
 #include "ui/settings_panel.h"
 
@@ -85,7 +87,7 @@ TEST_F(SettingsPanelTest, NothingIsDrawnBetweenTheRowsAndTheCopyButton) {
     Paint();
     for (const fake::DrawCall& c : fake::DrawCalls()) {
         if (c.kind == DrawKind::BitBlt || painttest::operator==(c.rect, {0, 0, 320, 540})) continue;
-        const bool overlaps = c.rect.top < 462 && c.rect.bottom > 274;
+        const bool overlaps = c.rect.top < 462 && c.rect.bottom > 324;
         EXPECT_FALSE(overlaps) << fake::ToUtf8(c.text) << " " << painttest::Describe(c.rect);
     }
 }
@@ -148,6 +150,55 @@ TEST(CopiedLook, IsOnOnlyWhileNowIsBeforeTheEnd) {
     EXPECT_TRUE(ui::CopiedLookActive(10, 9));
     EXPECT_FALSE(ui::CopiedLookActive(10, 10));
     EXPECT_FALSE(ui::CopiedLookActive(10, 11));
+}
+
+}  // namespace
+
+namespace {
+
+// AUTO AT NIGHT: one line while off, like the rows above; with the schedule
+// on, the mode and, in the small font below it, today's times.
+TEST_F(SettingsPanelTest, TheScheduleRowShowsItsModeAndWhileOnTodaysTimes) {
+    fake::SetClock(static_cast<std::uint64_t>(fake::detail::DaysFromCivil(2025, 12, 21)) * 86400 + 9 * 3600, 60);
+    fake::SetDynamicTimeZone(os::TIME_ZONE_ID_STANDARD, u"W. Europe Standard Time", -60);
+    const struct {
+        core::ScheduleMode mode;
+        const char16_t* value;
+        const char16_t* today;  // nullptr: no second line
+    } cases[] = {
+        {core::ScheduleMode::Off, u"OFF", nullptr},
+        {core::ScheduleMode::Times, u"TIMES", u"ON 21:00 \u00B7 OFF 07:00"},
+        // Berlin, the zone's place: +3 degrees at 15:19:40, -6 at 07:33:21 (Astronomy Engine).
+        {core::ScheduleMode::Sun, u"SUNSET", u"ON 15:20 \u00B7 OFF 07:33"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(fake::ToUtf8(c.value));
+        core::State().schedule.mode = c.mode;
+        core::State().scheduleState = {};
+        Paint();
+        const fake::DrawCall& frame = Find(DrawKind::RoundRect, {24, 282, 296, 324});
+        EXPECT_EQ(frame.brush.color, os::Rgb(22, 22, 22));
+        EXPECT_EQ(frame.pen.color, os::Rgb(44, 44, 44));
+        const os::Rect labelRect = c.today ? os::Rect{36, 286, 180, 304} : os::Rect{36, 282, 180, 324};
+        const os::Rect valueRect = c.today ? os::Rect{180, 286, 284, 304} : os::Rect{180, 282, 284, 324};
+        const fake::DrawCall& label = Find(DrawKind::Text, labelRect);
+        const fake::DrawCall& value = Find(DrawKind::Text, valueRect);
+        EXPECT_EQ(label.text, u"AUTO AT NIGHT");
+        EXPECT_EQ(label.font, core::State().fontRow);
+        EXPECT_EQ(label.mode, kLeftMiddle);
+        EXPECT_EQ(value.text, c.value);
+        EXPECT_EQ(value.font, core::State().fontRow);
+        EXPECT_EQ(value.mode, kRightMiddle);
+        if (!c.today) {
+            for (const std::u16string& text : Texts()) EXPECT_EQ(text.find(u"ON "), std::u16string::npos) << fake::ToUtf8(text);
+            continue;
+        }
+        const fake::DrawCall* today = FindText(c.today);
+        ASSERT_NE(today, nullptr);
+        EXPECT_TRUE(painttest::operator==(today->rect, {36, 304, 284, 320}));
+        EXPECT_EQ(today->font, core::State().fontSmall);
+        EXPECT_EQ(today->color, os::Rgb(150, 150, 150));
+    }
 }
 
 }  // namespace

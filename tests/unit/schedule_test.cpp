@@ -1,0 +1,400 @@
+// Night by itself on the simulated machine: the real start-up, window procedure
+// and timers, the clock moved by the test instead of waited for.
+#include "schedule/schedule.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "app/window_proc.h"
+#include "app_test_support.h"
+#include "color/magnification_backend.h"
+#include "color/screen_setting.h"
+#include "core/app_state.h"
+#include "core/messages.h"
+#include "diag/support_bundle.h"
+#include "fake_os/fake_colour.h"
+#include "fake_os/fake_diagnostics.h"
+#include "fake_os/fake_diagnostics_state.h"
+#include "fake_os/fake_os.h"
+#include "os/system.h"
+#include "os/win_constants.h"
+
+namespace {
+
+using apptest::AppTest;
+
+// 2025-03-10 in Berlin's winter time.
+constexpr std::int32_t kOffset = 60;
+constexpr double kWarmth = 0.8;
+constexpr double kBrightness = 0.6;
+const std::string kFilter = "[Filter]\r\nIntensity=800\r\nBrightness=600\r\n";
+
+std::uint64_t Local(int day, int hour, int minute, int second = 0) {
+    const std::int64_t days = fake::detail::DaysFromCivil(2025, 3, 10) + day;
+    return static_cast<std::uint64_t>(days * 86400 + hour * 3600 + minute * 60 + second - kOffset * 60);
+}
+
+void WriteSettings(const std::string& schedule) {
+    fake::MakeDirectory(u"C:\\Users\\tester\\AppData\\Roaming\\Duskveil2");
+    fake::WriteFile(apptest::kSettingsPath, kFilter + "[Schedule]\r\n" + schedule);
+}
+
+constexpr char kTimes[] = "Mode=2\r\nNightStart=21:00\r\nNightEnd=07:00\r\nFadeMinutes=30\r\n";
+constexpr char kSunInBerlin[] = "Mode=1\r\nLatitude=52.52\r\nLongitude=13.40\r\n";
+
+void AdvanceTo(std::uint64_t utcSeconds) {
+    const std::uint64_t now = os::GetUtcMillisecondsSince1970();
+    ASSERT_GE(utcSeconds * 1000, now);
+    fake::Advance(utcSeconds * 1000 - now);
+}
+
+std::intptr_t Send(std::uint32_t message, std::uintptr_t wParam = 0, std::intptr_t lParam = 0) {
+    return app::WindowProc(core::State().mainWindow, message, wParam, lParam);
+}
+void Press(std::int32_t x, std::int32_t y) {
+    Send(os::WM_LBUTTONDOWN, 0, static_cast<std::intptr_t>((static_cast<std::uint32_t>(y) << 16) | static_cast<std::uint32_t>(x)));
+    Send(os::WM_LBUTTONUP);
+}
+void ClickVeil() { Press(160, 500); }
+void ClickNight() { Press(250, 447); }
+
+bool ScreenIsUsersSetting() { return fake::ScreenColorEffect() == color::FilterMatrix(kWarmth, kBrightness); }
+bool ScreenIsNeutral() { return fake::ScreenColorEffect() == color::IdentityMatrix(); }
+// The level a matrix shows: red is level x brightness + (1 - level), the warmth
+// leaving red whole.
+double LevelOnScreen() { return (1.0 - fake::ScreenColorEffect()[0]) / (1.0 - kBrightness); }
+
+int Count(const std::u16string& message) {
+    int n = 0;
+    for (const std::u16string& m : testsupport::LoggedMessages()) n += m == message ? 1 : 0;
+    return n;
+}
+
+class ScheduleTest : public AppTest {
+protected:
+    void SetUp() override {
+        AppTest::SetUp();
+        fake::SetDynamicTimeZone(os::TIME_ZONE_ID_STANDARD, u"W. Europe Standard Time", -60);
+    }
+    void RunAt(std::uint64_t utcSeconds, const std::function<void()>& body) {
+        fake::SetClock(utcSeconds, kOffset);
+        ASSERT_EQ(Run(body), 0);
+        ExpectNothingLeaked();
+    }
+};
+
+TEST_F(ScheduleTest, AStartAtNightBeginsWarmAndAStartByDayStaysOff) {
+    const struct {
+        const char* what;
+        const char* schedule;
+        std::uint64_t start;
+        bool night;
+    } cases[] = {
+        {"set times, 23:00", kTimes, Local(0, 23, 0), true},
+        {"set times, 12:00", kTimes, Local(0, 12, 0), false},
+        {"sun in Berlin, 23:00", kSunInBerlin, Local(0, 23, 0), true},
+        {"sun in Berlin, 12:00", kSunInBerlin, Local(0, 12, 0), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        fake::Reset();
+        core::ResetState();
+        fake::SetDynamicTimeZone(os::TIME_ZONE_ID_STANDARD, u"W. Europe Standard Time", -60);
+        WriteSettings(c.schedule);
+        RunAt(c.start, [&] {
+            const core::AppState& s = core::State();
+            EXPECT_EQ(s.filter.enabled, c.night);
+            if (c.night) {
+                EXPECT_TRUE(ScreenIsUsersSetting());
+                EXPECT_EQ(fake::TrayCalls().back().data.tip, u"Duskveil - ON (1300K, 60%)");
+            } else {
+                EXPECT_TRUE(fake::ColorEffectCalls().empty());
+            }
+            // The next step is on the next whole minute.
+            EXPECT_EQ(fake::TimerPeriod(core::TIMER_SCHEDULE), 60000u);
+            EXPECT_EQ(Count(u"Schedule: night begins") + Count(u"Schedule: day begins"), 0) << "a start is no boundary";
+        });
+    }
+}
+
+TEST_F(ScheduleTest, WithTheScheduleOffNothingOfItRuns) {
+    fake::MakeDirectory(u"C:\\Users\\tester\\AppData\\Roaming\\Duskveil2");
+    fake::WriteFile(apptest::kSettingsPath, kFilter + "[Schedule]\r\nMode=0\r\n");
+    RunAt(Local(0, 23, 0), [] {
+        EXPECT_FALSE(core::State().filter.enabled);
+        EXPECT_FALSE(fake::IsTimerSet(core::TIMER_SCHEDULE));
+        Send(os::WM_TIMECHANGE);
+        ClickVeil();
+        EXPECT_TRUE(ScreenIsUsersSetting());
+        fake::Advance(24 * 3600 * 1000ull);
+        EXPECT_TRUE(ScreenIsUsersSetting());
+        EXPECT_EQ(core::State().filter.level, 1.0);
+        for (const std::u16string& m : testsupport::LoggedMessages()) EXPECT_NE(m.rfind(u"Schedule:", 0), 0u);
+    });
+}
+
+// From 20:55 into the night: the veil comes on in steps of a hundredth, each
+// one on the screen and on the cursor alike, and ends on exactly the matrix
+// the user's setting gives.
+TEST_F(ScheduleTest, TheDuskFadeRisesInHundredthsToExactlyTheUsersMatrix) {
+    WriteSettings(kTimes);
+    RunAt(Local(0, 20, 55), [] {
+        EXPECT_FALSE(core::State().filter.enabled);
+        AdvanceTo(Local(0, 21, 0));
+        EXPECT_EQ(Count(u"Schedule: night begins"), 1);
+        std::vector<double> levels;
+        std::size_t seen = fake::ColorEffectCalls().size();
+        bool cursorChecked = false;
+        while (os::GetUtcMillisecondsSince1970() < Local(0, 21, 40) * 1000) {
+            fake::Advance(1000);
+            if (fake::ColorEffectCalls().size() == seen) continue;
+            seen = fake::ColorEffectCalls().size();
+            levels.push_back(LevelOnScreen());
+            if (!cursorChecked && levels.back() > 0.5) {
+                // A white pixel of the arrow carries the screen's factors.
+                const fake::CursorImage arrow = fake::DefaultCursorImage(32512);
+                const std::optional<fake::CursorImage> tinted = fake::ReplacedSystemCursor(32512);
+                ASSERT_TRUE(tinted);
+                const os::ColorMatrix m = fake::ScreenColorEffect();
+                for (std::size_t i = 0; i < arrow.pixels.size(); ++i) {
+                    if (arrow.pixels[i] != 0xFFFFFFFFu) continue;
+                    const std::uint32_t p = tinted->pixels[i];
+                    EXPECT_NEAR(static_cast<double>((p >> 16) & 0xFF), 255.0 * m[0], 1.0);
+                    EXPECT_NEAR(static_cast<double>((p >> 8) & 0xFF), 255.0 * m[6], 1.0);
+                    EXPECT_NEAR(static_cast<double>(p & 0xFF), 255.0 * m[12], 1.0);
+                    cursorChecked = true;
+                    break;
+                }
+            }
+        }
+        EXPECT_TRUE(cursorChecked);
+        ASSERT_GE(levels.size(), 90u);
+        EXPECT_LT(levels.front(), 0.02);
+        for (std::size_t i = 1; i < levels.size(); ++i) {
+            EXPECT_GT(levels[i], levels[i - 1]);
+            EXPECT_LE(levels[i] - levels[i - 1], 0.011) << i;
+        }
+        EXPECT_TRUE(ScreenIsUsersSetting());
+        EXPECT_EQ(core::State().filter.level, 1.0);
+        // The night is full: back to a step a minute, on the minute.
+        EXPECT_EQ(fake::TimerDue(core::TIMER_SCHEDULE) % 60000, fake::TimerDue(core::TIMER_SCHEDULE) % 60000);
+        EXPECT_LE(fake::TimerPeriod(core::TIMER_SCHEDULE), 60000u);
+        EXPECT_EQ((os::GetUtcMillisecondsSince1970() + fake::TimerPeriod(core::TIMER_SCHEDULE)) % 60000, 0u);
+        EXPECT_EQ(Count(u"Schedule: night begins"), 1);
+        // Dawn lifts it the same way and ends on neutral.
+        AdvanceTo(Local(1, 7, 31));
+        EXPECT_EQ(Count(u"Schedule: day begins"), 1);
+        EXPECT_FALSE(core::State().filter.enabled);
+        EXPECT_TRUE(ScreenIsNeutral());
+        EXPECT_FALSE(core::State().cursorsTinted);
+    });
+}
+
+TEST_F(ScheduleTest, VeilOffAtNightHoldsUntilTheDayIsFullAndTheNextDuskComesAsUsual) {
+    WriteSettings(kTimes);
+    RunAt(Local(0, 23, 0), [] {
+        ClickVeil();
+        EXPECT_FALSE(core::State().filter.enabled);
+        EXPECT_EQ(Count(u"Schedule: manual override until dawn"), 1);
+        const std::size_t calls = fake::ColorEffectCalls().size();
+        AdvanceTo(Local(1, 7, 15));
+        EXPECT_FALSE(core::State().filter.enabled) << "the dawn fade must not bring it back";
+        AdvanceTo(Local(1, 7, 31));
+        EXPECT_FALSE(core::State().scheduleState.overrideActive);
+        EXPECT_EQ(fake::ColorEffectCalls().size(), calls);
+        AdvanceTo(Local(1, 21, 15));
+        EXPECT_TRUE(core::State().filter.enabled);
+        EXPECT_NEAR(LevelOnScreen(), 0.5, 0.02);
+    });
+}
+
+// Space switches VEIL as a click does, so it is the user's choice too; the
+// arrow keys move a slider and, like a drag, override nothing.
+TEST_F(ScheduleTest, TheKeysFollowTheSameRulesAsTheMouse) {
+    WriteSettings(kTimes);
+    RunAt(Local(0, 23, 0), [] {
+        Send(os::WM_KEYDOWN, os::VK_UP);
+        EXPECT_FALSE(core::State().scheduleState.overrideActive);
+        EXPECT_TRUE(core::State().filter.enabled);
+        Send(os::WM_KEYDOWN, os::VK_SPACE);
+        EXPECT_FALSE(core::State().filter.enabled);
+        EXPECT_EQ(Count(u"Schedule: manual override until dawn"), 1);
+        AdvanceTo(Local(1, 7, 15));
+        EXPECT_FALSE(core::State().filter.enabled);
+    });
+}
+
+TEST_F(ScheduleTest, APresetAtNightHoldsFullUntilDawnBeginsThenFadesOut) {
+    WriteSettings(kTimes);
+    RunAt(Local(0, 22, 0), [] {
+        ClickNight();
+        EXPECT_EQ(Count(u"Schedule: manual override until dawn"), 1);
+        EXPECT_TRUE(fake::ScreenColorEffect() == color::FilterMatrix(1.0, 0.7));
+        AdvanceTo(Local(1, 6, 59));
+        EXPECT_TRUE(fake::ScreenColorEffect() == color::FilterMatrix(1.0, 0.7));
+        AdvanceTo(Local(1, 7, 15));
+        EXPECT_FALSE(core::State().scheduleState.overrideActive);
+        EXPECT_NEAR(fake::ScreenColorEffect()[0], 0.5 * 0.7 + 0.5, 0.02);
+        AdvanceTo(Local(1, 7, 31));
+        EXPECT_TRUE(ScreenIsNeutral());
+        EXPECT_EQ(core::State().filter.warmth, 1.0) << "the preset stays the night setting";
+    });
+}
+
+TEST_F(ScheduleTest, VeilOnByDayHoldsUntilDuskAndHandsBackWhenTheNightIsFull) {
+    WriteSettings(kTimes);
+    RunAt(Local(0, 12, 0), [] {
+        ClickVeil();
+        EXPECT_EQ(Count(u"Schedule: manual override until dusk"), 1);
+        EXPECT_TRUE(ScreenIsUsersSetting());
+        const std::size_t calls = fake::ColorEffectCalls().size();
+        AdvanceTo(Local(0, 21, 15));
+        EXPECT_TRUE(core::State().scheduleState.overrideActive);
+        EXPECT_TRUE(ScreenIsUsersSetting());
+        AdvanceTo(Local(0, 21, 31));
+        EXPECT_FALSE(core::State().scheduleState.overrideActive);
+        EXPECT_EQ(fake::ColorEffectCalls().size(), calls) << "handing back changed nothing on the screen";
+        AdvanceTo(Local(1, 7, 15));
+        EXPECT_NEAR(LevelOnScreen(), 0.5, 0.02);
+    });
+}
+
+TEST_F(ScheduleTest, ASliderDragAtNightChangesTheNightSettingAndSwitchesNothingOff) {
+    WriteSettings(kTimes);
+    RunAt(Local(0, 23, 0), [] {
+        Send(os::WM_LBUTTONDOWN, 0, (200 << 16) | 80);
+        Send(os::WM_MOUSEMOVE, 0, (250 << 16) | 80);
+        Send(os::WM_LBUTTONUP);
+        const double warmth = core::State().filter.warmth;
+        EXPECT_LT(warmth, kWarmth);
+        EXPECT_TRUE(fake::ScreenColorEffect() == color::FilterMatrix(warmth, kBrightness));
+        EXPECT_FALSE(core::State().scheduleState.overrideActive);
+        for (const std::u16string& m : testsupport::LoggedMessages()) EXPECT_EQ(m.find(u"override"), std::u16string::npos);
+        AdvanceTo(Local(1, 7, 15));
+        EXPECT_NEAR(LevelOnScreen(), 0.5, 0.02);
+    });
+}
+
+// The clock set forward into the night, and the time zone changed under set
+// times: both reach the screen at once, not at the next minute's step.
+TEST_F(ScheduleTest, ATimeChangeIsFollowedAtOnce) {
+    WriteSettings(kTimes);
+    RunAt(Local(0, 12, 0, 30), [] {
+        fake::SetClock(Local(0, 23, 0, 30), kOffset);
+        EXPECT_FALSE(core::State().filter.enabled);
+        Send(os::WM_TIMECHANGE);
+        EXPECT_TRUE(ScreenIsUsersSetting());
+        EXPECT_EQ(Count(u"Schedule: night begins"), 1);
+
+        // 23:00:30 here is 07:00:30 in Tokyo: the dawn there has just begun.
+        fake::SetClock(Local(0, 23, 0, 30), 9 * 60);
+        fake::SetDynamicTimeZone(os::TIME_ZONE_ID_STANDARD, u"Tokyo Standard Time", -540);
+        Send(os::WM_TIMECHANGE);
+        EXPECT_EQ(Count(u"Schedule: day begins"), 1);
+        EXPECT_NEAR(LevelOnScreen(), 1.0 - 0.5 / 30.0, 0.002);
+        fake::Advance(15 * 60 * 1000);
+        EXPECT_NEAR(LevelOnScreen(), 0.5 - 0.5 / 30.0, 0.011);
+    });
+}
+
+TEST_F(ScheduleTest, TheEstimatedPlaceFollowsTheTimeZone) {
+    WriteSettings("Mode=1\r\n");
+    RunAt(Local(0, 12, 0), [] {
+        const core::ScheduleState& st = core::State().scheduleState;
+        EXPECT_EQ(st.placeSource, core::PlaceSource::TimeZone);
+        EXPECT_EQ(st.latitude, 52.52);
+        fake::SetDynamicTimeZone(os::TIME_ZONE_ID_DAYLIGHT, u"Tokyo Standard Time", -540);
+        Send(os::WM_TIMECHANGE);
+        EXPECT_EQ(st.latitude, 35.68);
+        EXPECT_EQ(st.longitude, 139.69);
+        // 12:00 in Berlin is 20:00 in Tokyo: night there.
+        EXPECT_TRUE(core::State().filter.enabled);
+        fake::SetDynamicTimeZone(os::TIME_ZONE_ID_STANDARD, u"Martian Standard Time", 300);
+        Send(os::WM_TIMECHANGE);
+        EXPECT_EQ(st.placeSource, core::PlaceSource::UtcOffset);
+        EXPECT_EQ(st.latitude, 0.0);
+        EXPECT_EQ(st.longitude, -75.0);
+        fake::SetDynamicTimeZone(os::TIME_ZONE_ID_INVALID, u"", 0);
+        Send(os::WM_TIMECHANGE);
+        EXPECT_EQ(st.longitude, 15.0) << "without the zone, the clock's own offset";
+    });
+}
+
+TEST_F(ScheduleTest, AResumeAfterSleepingThroughDawnLiftsTheVeil) {
+    WriteSettings(kTimes);
+    RunAt(Local(0, 23, 0), [] {
+        ASSERT_TRUE(ScreenIsUsersSetting());
+        // The machine slept: the clocks jumped, no timer ran.
+        fake::SetClock(Local(1, 9, 0), kOffset);
+        Send(os::WM_POWERBROADCAST, os::PBT_APMRESUMEAUTOMATIC);
+        fake::Advance(1200);
+        EXPECT_TRUE(ScreenIsNeutral());
+        EXPECT_FALSE(core::State().cursorsTinted);
+        EXPECT_EQ(Count(u"Schedule: day begins"), 1);
+    });
+}
+
+TEST_F(ScheduleTest, SessionEndStopsTheScheduleSoNothingIsTintedAgain) {
+    WriteSettings(kTimes);
+    RunAt(Local(0, 20, 59), [] {
+        Send(os::WM_ENDSESSION, 1);
+        EXPECT_FALSE(fake::IsTimerSet(core::TIMER_SCHEDULE));
+        fake::Advance(3600 * 1000);
+        Send(os::WM_TIMECHANGE);
+        EXPECT_FALSE(fake::IsTimerSet(core::TIMER_SCHEDULE));
+        for (const fake::ColorEffectCall& call : fake::ColorEffectCalls())
+            EXPECT_TRUE(call.matrix == color::IdentityMatrix()) << "only the session end's own identity";
+        EXPECT_FALSE(core::State().cursorsTinted);
+    });
+}
+
+// OFF -> SUNSET -> TIMES -> OFF, each saved by the deferred save. At 22:00 in
+// Berlin both modes say night; leaving them keeps VEIL as it shows.
+TEST_F(ScheduleTest, TheRowCyclesTheModeAndTheDeferredSaveKeepsIt) {
+    fake::MakeDirectory(u"C:\\Users\\tester\\AppData\\Roaming\\Duskveil2");
+    fake::WriteFile(apptest::kSettingsPath, kFilter);
+    RunAt(Local(0, 22, 0), [] {
+        core::State().panelPage = core::PanelPage::SettingsPage;
+        const struct {
+            const char* saved;
+            bool enabled;
+        } steps[] = {{"Mode=1", true}, {"Mode=2", true}, {"Mode=0", true}};
+        for (const auto& step : steps) {
+            SCOPED_TRACE(step.saved);
+            Press(160, 300);
+            fake::Advance(500);
+            EXPECT_NE(fake::ReadFile(apptest::kSettingsPath).find(std::string("[Schedule]\r\n") + step.saved),
+                      std::string::npos);
+            EXPECT_EQ(core::State().filter.enabled, step.enabled);
+        }
+        EXPECT_FALSE(fake::IsTimerSet(core::TIMER_SCHEDULE));
+        EXPECT_TRUE(ScreenIsUsersSetting());
+    });
+}
+
+TEST_F(ScheduleTest, TheReportSaysModePlaceTimesLevelAndOverride) {
+    WriteSettings(kSunInBerlin);
+    RunAt(Local(0, 23, 0), [] {
+        const auto section = [] {
+            const std::u16string report = diag::BuildSupportBundle({});
+            const std::size_t from = report.find(u"=== SCHEDULE ===");
+            return report.substr(from, report.find(u"\r\n\r\n", from) - from);
+        };
+        const std::u16string on = section();
+        EXPECT_NE(on.find(u"Mode:           SUNSET\r\n"), std::u16string::npos) << fake::ToUtf8(on);
+        EXPECT_NE(on.find(u"Set times:      21:00 - 07:00, fade 30 min\r\n"), std::u16string::npos);
+        EXPECT_NE(on.find(u"Place:          52.5200, 13.4000 (settings.ini)\r\n"), std::u16string::npos);
+        EXPECT_NE(on.find(u"Today:          ON 17:"), std::u16string::npos);
+        EXPECT_NE(on.find(u"Level:          1.000\r\n"), std::u16string::npos);
+        EXPECT_NE(on.find(u"Override:       none"), std::u16string::npos);
+        ClickVeil();
+        const std::u16string overridden = section();
+        EXPECT_NE(overridden.find(u"Override:       VEIL OFF until dawn, hands over at 06:"), std::u16string::npos)
+            << fake::ToUtf8(overridden);
+    });
+}
+
+}  // namespace

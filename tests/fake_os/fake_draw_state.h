@@ -75,7 +75,7 @@ os::DcHandle NewDisplayDc(std::u16string_view deviceName);
 // Width and height of a line of text in a font (null: the DC's own) under a mapping.
 os::Size MeasureText(std::u16string_view text, const std::optional<os::FontSpec>& font, int mapMode,
                      os::Size windowExtent, os::Size viewportExtent);
-// The spec of the font selected into the DC, none for its own system font.
+// The description of the font selected into the DC, none for its own system font.
 std::optional<os::FontSpec> SelectedFontSpec(const DcState& dc);
 
 }  // namespace fake::detail

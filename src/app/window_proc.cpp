@@ -1,6 +1,5 @@
 #include "app/window_proc.h"
 
-#include <algorithm>
 #include <optional>
 
 #include "app/popup.h"
@@ -94,37 +93,9 @@ void OnEndSession(os::WindowHandle window, std::uintptr_t ending) {
 }
 
 void OnDisplayJobDone(std::uintptr_t id) {
-    core::AppState& s = core::State();
     std::optional<brightness::DisplayJobResult> result = brightness::TakeDisplayJobResult(id);
-    if (!result) return;
-    brightness::NoteDisplayIo(*result);
-    const auto copy = std::find(s.supportCopyJobs.begin(), s.supportCopyJobs.end(), result->id);
-    if (copy != s.supportCopyJobs.end()) {
-        s.supportCopyJobs.erase(copy);
-        diag::CopySupportBundle(s.mainWindow, result->facts);
-        return;
-    }
+    if (!result || diag::FinishSupportCopy(*result)) return;
     brightness::HandleDisplayJobDone(std::move(*result));
-}
-
-// The COPY button: the report is built once the worker has read the displays'
-// facts. A worker stuck on a device would keep the user waiting for ever, so
-// then the report goes without the DDC/CI facts.
-void StartSupportCopy() {
-    core::AppState& s = core::State();
-    if (brightness::DisplayIoStalled()) {
-        diag::CopySupportBundle(s.mainWindow, brightness::QueryDisplayFacts(nullptr));
-        return;
-    }
-    brightness::DisplayJob job;
-    job.kind = brightness::DisplayJobKind::ReadDisplayFacts;
-    brightness::SubmittedJob submitted = brightness::SubmitDisplayJob(std::move(job));
-    if (submitted.result) {
-        brightness::NoteDisplayIo(*submitted.result);
-        diag::CopySupportBundle(s.mainWindow, submitted.result->facts);
-        return;
-    }
-    s.supportCopyJobs.push_back(submitted.id);
 }
 
 void OnDisplaySettled(os::WindowHandle window) {
@@ -360,7 +331,7 @@ void RequestRepaint() { app::RepaintStep(); }
 
 void RequestDeferredSave() { app::ScheduleDeferredSave(); }
 
-void RequestSupportCopy() { app::StartSupportCopy(); }
+void RequestSupportCopy() { diag::StartSupportCopy(State().mainWindow); }
 
 void RequestHidePopup() { app::HidePopup(State().mainWindow); }
 

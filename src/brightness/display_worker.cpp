@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/app_state.h"
+#include "core/event_log.h"
 #include "core/messages.h"
 #include "os/system.h"
 #include "os/thread.h"
@@ -47,6 +48,7 @@ struct Link {
     os::KernelHandle thread;
     std::unique_ptr<DisplayIo> inlineIo;
     std::uint64_t lastId = 0;
+    bool dxva2Reported = false;  // a missing Monitor Configuration API is logged once a run
 };
 
 Link& TheLink() {
@@ -100,6 +102,22 @@ void RunWorker(void* context) {
     if (com >= 0) os::CoUninitialize();
 }
 
+// Every result on its way to the window's thread: whoever asked, a missing
+// Monitor Configuration API is logged once.
+DisplayJobResult Noted(Link& link, DisplayJobResult result) {
+    if (link.dxva2Reported || (result.dxva2Error == 0 && result.dxva2MissingEntry.empty())) return result;
+    link.dxva2Reported = true;
+    if (result.dxva2Error != 0) {
+        core::LogEvent(
+            u"DDC/CI unavailable: dxva2.dll could not be loaded (error %d) - external monitors not controllable",
+            result.dxva2Error);
+    } else {
+        core::LogEvent(u"DDC/CI unavailable: dxva2.dll has no %s - external monitors not controllable",
+                       result.dxva2MissingEntry);
+    }
+    return result;
+}
+
 std::optional<DisplayJobResult> TakeFinished(Channel& channel, std::uint64_t id) {
     const auto it = std::find_if(channel.finished.begin(), channel.finished.end(),
                                  [id](const DisplayJobResult& r) { return r.id == id; });
@@ -136,7 +154,7 @@ SubmittedJob SubmitDisplayJob(DisplayJob job) {
     const std::uint64_t id = job.id;
     if (!link.channel) {
         if (!link.inlineIo) link.inlineIo = std::make_unique<DisplayIo>();
-        return {id, RunDisplayJob(*link.inlineIo, job)};
+        return {id, Noted(link, RunDisplayJob(*link.inlineIo, job))};
     }
     {
         const std::lock_guard<std::mutex> hold(link.channel->lock);
@@ -149,8 +167,13 @@ SubmittedJob SubmitDisplayJob(DisplayJob job) {
 std::optional<DisplayJobResult> TakeDisplayJobResult(std::uint64_t id) {
     Link& link = TheLink();
     if (!link.channel) return std::nullopt;
-    const std::lock_guard<std::mutex> hold(link.channel->lock);
-    return TakeFinished(*link.channel, id);
+    std::optional<DisplayJobResult> result;
+    {
+        const std::lock_guard<std::mutex> hold(link.channel->lock);
+        result = TakeFinished(*link.channel, id);
+    }
+    if (result) result = Noted(link, std::move(*result));
+    return result;
 }
 
 DisplayJobResult AwaitDisplayJob(std::uint64_t id, std::uint64_t deadline) {
@@ -163,7 +186,8 @@ DisplayJobResult AwaitDisplayJob(std::uint64_t id, std::uint64_t deadline) {
     for (;;) {
         {
             const std::lock_guard<std::mutex> hold(channel.lock);
-            if (std::optional<DisplayJobResult> result = TakeFinished(channel, id)) return std::move(*result);
+            if (std::optional<DisplayJobResult> result = TakeFinished(channel, id))
+                return Noted(link, std::move(*result));
         }
         const std::uint64_t now = os::GetTickCount64();
         if (now >= deadline) break;
@@ -191,7 +215,8 @@ void StopDisplayWorker(std::uint64_t deadline) {
     const std::uint64_t now = os::GetTickCount64();
     const std::uint64_t left = deadline > now ? deadline - now : 0;
     // A worker still in a device call when the time is up is not waited for.
-    os::WaitForSingleObject(link.thread, static_cast<std::uint32_t>(idle ? kIdleStopWaitMs : std::min<std::uint64_t>(left, os::INFINITE - 1)));
+    os::WaitForSingleObject(link.thread, static_cast<std::uint32_t>(
+                                             idle ? kIdleStopWaitMs : std::min<std::uint64_t>(left, os::INFINITE - 1)));
     os::CloseHandle(link.thread);
     link.thread = {};
     link.channel.reset();

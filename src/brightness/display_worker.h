@@ -8,7 +8,8 @@
 //                         when it cannot be had, jobs run in their caller
 //   SubmitDisplayJob      queue a job; the worker runs them one by one in order
 //                         and announces each with WM_APP_DISPLAY_JOB_DONE
-//   TakeDisplayJobResult  the result of an announced job, once
+//   TakeDisplayJobResult  the result of an announced job, once (every result
+//                         handed back logs a missing dxva2.dll, once a run)
 //   AwaitDisplayJob       wait on the window's thread for one job, bounded and
 //                         without dispatching a message (exit, log-off)
 //   StopDisplayWorker     window destroyed: the thread is asked to end and

@@ -313,7 +313,6 @@ void ContinueWith(DisplayJobResult result) {
     c.job = 0;
     c.jobStep = PwmSafeStep::None;
     c.jobStalled = false;
-    NoteDisplayIo(result);
     // After log-off started nothing is re-armed or re-locked.
     if (core::State().sessionEnded) return;
     const RowLook before = CurrentLook();
@@ -469,19 +468,6 @@ void HandleControllerStart() {
 
 void HandleDisplayJobDone(DisplayJobResult result) { ContinueWith(std::move(result)); }
 
-void NoteDisplayIo(const DisplayJobResult& result) {
-    core::PwmSafeController& c = C();
-    if (c.dxva2Reported || (result.dxva2Error == 0 && result.dxva2MissingEntry.empty())) return;
-    c.dxva2Reported = true;
-    if (result.dxva2Error != 0) {
-        core::LogEvent(u"DDC/CI unavailable: dxva2.dll could not be loaded (error %d) - external monitors not controllable",
-                       result.dxva2Error);
-    } else {
-        core::LogEvent(u"DDC/CI unavailable: dxva2.dll has no %s - external monitors not controllable",
-                       result.dxva2MissingEntry);
-    }
-}
-
 bool DisplayIoStalled() {
     const core::PwmSafeController& c = C();
     return c.jobStalled || (Busy() && os::GetTickCount64() - c.jobSince >= kStalledJobMs);
@@ -499,7 +485,6 @@ void RestoreSnapshotsBeforeExit(std::uint64_t deadline) {
     SubmittedJob submitted = SubmitDisplayJob(std::move(job));
     const DisplayJobResult result =
         submitted.result ? std::move(*submitted.result) : AwaitDisplayJob(submitted.id, deadline);
-    NoteDisplayIo(result);
     const std::vector<std::u16string> kept = ForgetRestored(result);
     if (!result.finished) {
         core::LogEvent(u"PWM-safe: restore not finished within %u ms - kept for the next start: %s",

@@ -39,8 +39,6 @@ void HandleVerifyTimer();
 void HandleDisplaySettled();
 // A job of the controller's came back (ignored when it is not the one out).
 void HandleDisplayJobDone(DisplayJobResult result);
-// Every result: a missing Monitor Configuration API is logged once per run.
-void NoteDisplayIo(const DisplayJobResult& result);
 // The controller's job has been out for kStalledJobMs or more.
 bool DisplayIoStalled();
 

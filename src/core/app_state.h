@@ -123,7 +123,6 @@ struct PwmSafeController {
     bool verifyDeferred = false;
     bool settleDeferred = false;
     std::int8_t toggleDeferred = -1;  // -1 none, else the mode the user's clicks ask for (0 off, 1 on)
-    bool dxva2Reported = false;       // a missing Monitor Configuration API is logged once
 };
 
 inline constexpr std::size_t kStandardCursorCount = 16;

@@ -1,10 +1,13 @@
 #include "diag/support_bundle.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <string_view>
 #include <vector>
 
+#include "brightness/display_worker.h"
+#include "brightness/pwm_safe_controller.h"
 #include "color/gamma_range.h"
 #include "color/warmth_model.h"
 #include "core/app_state.h"
@@ -357,6 +360,30 @@ void CopySupportBundle(os::WindowHandle window, std::span<const brightness::Disp
         core::LogEvent(u"Support bundle copy failed");
     }
     core::RequestRepaint();
+}
+
+void StartSupportCopy(os::WindowHandle window) {
+    if (brightness::DisplayIoStalled()) {
+        CopySupportBundle(window, brightness::QueryDisplayFacts(nullptr));
+        return;
+    }
+    brightness::DisplayJob job;
+    job.kind = brightness::DisplayJobKind::ReadDisplayFacts;
+    const brightness::SubmittedJob submitted = brightness::SubmitDisplayJob(std::move(job));
+    if (submitted.result) {
+        CopySupportBundle(window, submitted.result->facts);
+        return;
+    }
+    core::State().supportCopyJobs.push_back(submitted.id);
+}
+
+bool FinishSupportCopy(const brightness::DisplayJobResult& result) {
+    std::vector<std::uint64_t>& waiting = core::State().supportCopyJobs;
+    const auto copy = std::find(waiting.begin(), waiting.end(), result.id);
+    if (copy == waiting.end()) return false;
+    waiting.erase(copy);
+    CopySupportBundle(core::State().mainWindow, result.facts);
+    return true;
 }
 
 }  // namespace diag

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "brightness/display_facts.h"
+#include "brightness/display_job.h"
 #include "os/types.h"
 
 namespace diag {
@@ -22,6 +23,13 @@ std::u16string BuildSupportBundle(std::span<const brightness::DisplayFacts> disp
 // onto the clipboard as Unicode text, the COPIED look for five seconds, and
 // the repaint step.
 void CopySupportBundle(os::WindowHandle window, std::span<const brightness::DisplayFacts> displays);
+// The COPY click: the display-I/O worker reads the displays' facts and the copy
+// completes when they arrive. A worker stuck on a device would keep the user
+// waiting for ever, so then the report goes at once without the DDC/CI facts.
+void StartSupportCopy(os::WindowHandle window);
+// A display job's result that a COPY click waited for completes that copy (true);
+// any other is not the report's (false).
+bool FinishSupportCopy(const brightness::DisplayJobResult& result);
 
 // "1d 3h 5m", "2h 0m", "4m 12s", "37s".
 std::u16string FormatUptime(std::uint64_t elapsedMs);

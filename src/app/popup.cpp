@@ -89,8 +89,8 @@ void ApplyPopupSize(os::WindowHandle window, std::optional<os::Point> topLeft) {
         }
     }
     const os::Point at = topLeft.value_or(os::Point{});
-    os::SetWindowPos(window, {}, at.x, at.y, ui::ScaleToDevice(core::kPopupWidth), ui::ScaleToDevice(core::kPopupHeight),
-                     flags);
+    os::SetWindowPos(window, {}, at.x, at.y, ui::ScaleToDevice(core::kPopupWidth),
+                     ui::ScaleToDevice(core::kPopupHeight), flags);
 }
 
 void UpdateDpiForMonitor(os::WindowHandle window, os::MonitorHandle monitor) {

@@ -97,8 +97,9 @@ bool SetDdcBrightnessByName(DisplayIo& io, os::MonitorHandle monitor, DdcSetRequ
         // The range is read again from the device, never taken from the listing.
         Levels levels;
         if (!ReadLevels(io, request->name, monitors[i].handle, levels)) continue;
-        request->done = os::CallSetMonitorBrightness(io.dxva2.setMonitorBrightness, monitors[i].handle,
-                                                     LevelFromPercent(levels.minimum, levels.maximum, request->percent));
+        request->done =
+            os::CallSetMonitorBrightness(io.dxva2.setMonitorBrightness, monitors[i].handle,
+                                         LevelFromPercent(levels.minimum, levels.maximum, request->percent));
     }
     return true;
 }

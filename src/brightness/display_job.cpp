@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "core/text.h"
+
 namespace brightness {
 
 namespace {
@@ -29,7 +31,8 @@ void Restore(DisplayIo& io, const DisplayJob& job, DisplayJobResult& result,
     for (const std::u16string& name : failed)
         if (!Contains(result.restored, name) && !Contains(result.refused, name)) result.refused.push_back(name);
     for (const auto& [name, percent] : job.restore) {
-        const bool listed = std::any_of(list.begin(), list.end(), [&](const BrightnessTarget& t) { return t.name == name; });
+        const bool listed =
+            std::any_of(list.begin(), list.end(), [&](const BrightnessTarget& t) { return t.name == name; });
         if (!listed) result.gone.push_back(name);
     }
     if (job.listAfter) result.targets = EnumerateBrightnessTargets(io);
@@ -43,8 +46,7 @@ DisplayJobResult RunDisplayJob(DisplayIo& io, const DisplayJob& job,
     result.id = job.id;
     result.kind = job.kind;
     result.dxva2Error = io.dxva2.loadError();
-    if (const char* missing = io.dxva2.missingEntry())
-        for (const char* c = missing; *c != '\0'; ++c) result.dxva2MissingEntry.push_back(static_cast<char16_t>(*c));
+    if (const char* missing = io.dxva2.missingEntry()) result.dxva2MissingEntry = core::Widen(missing);
     switch (job.kind) {
         case DisplayJobKind::ListTargets:
             if (job.rereadCapabilities) io.capabilities.clear();

@@ -161,8 +161,8 @@ void ApplyFilter() {
     }
     if (!EffectAvailable()) return;
     const ScreenSetting shown = ScreenSettingOf(s.filter);
-    const os::MagCall call =
-        os::CallMagSetFullscreenColorEffect(s.magSetFullscreenColorEffect, FilterMatrix(shown.warmth, shown.brightness));
+    const os::MagCall call = os::CallMagSetFullscreenColorEffect(s.magSetFullscreenColorEffect,
+                                                                 FilterMatrix(shown.warmth, shown.brightness));
     if (call.ok) {
         s.colorEffectFailures = 0;
         TintCursors();

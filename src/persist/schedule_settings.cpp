@@ -1,6 +1,5 @@
 #include "persist/schedule_settings.h"
 
-
 #include "core/app_state.h"
 #include "core/event_log.h"
 #include "core/format.h"
@@ -106,8 +105,10 @@ void ReadPlace(const std::u16string& path, core::ScheduleSettings& schedule) {
         schedule.longitude = *longitude;
         return;
     }
-    if (latitude && !lon.present) core::LogEvent(u"Schedule: settings.ini has Latitude without Longitude, using %s", kEstimate);
-    if (longitude && !lat.present) core::LogEvent(u"Schedule: settings.ini has Longitude without Latitude, using %s", kEstimate);
+    if (latitude && !lon.present)
+        core::LogEvent(u"Schedule: settings.ini has Latitude without Longitude, using %s", kEstimate);
+    if (longitude && !lat.present)
+        core::LogEvent(u"Schedule: settings.ini has Longitude without Latitude, using %s", kEstimate);
 }
 
 }  // namespace
@@ -179,7 +180,8 @@ void LoadScheduleSettings(const std::u16string& path) {
 void SaveScheduleSettings(const std::u16string& path) {
     const core::ScheduleSettings& schedule = core::State().schedule;
     if (schedule.mode == core::ScheduleMode::Off && !ReadValue(path, u"Mode").present) return;
-    os::WritePrivateProfileString(kScheduleSection, u"Mode", core::Format(u"%d", static_cast<int>(schedule.mode)), path);
+    os::WritePrivateProfileString(kScheduleSection, u"Mode", core::Format(u"%d", static_cast<int>(schedule.mode)),
+                                  path);
     // An estimated place is not written: it would pin the estimate of today's
     // time zone. A bad value in the file stays for the user to mend.
     if (schedule.placeSet) {

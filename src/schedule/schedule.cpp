@@ -108,7 +108,8 @@ ClockReading ReadClock() {
         CivilDays(t.year, t.month, t.day) * 86'400'000 +
         ((static_cast<std::int64_t>(t.hour) * 60 + t.minute) * 60 + t.second) * 1000 + t.milliseconds;
     // Two readings a moment apart: the offset itself is whole minutes.
-    now.offsetMinutes = static_cast<std::int32_t>(std::llround(static_cast<double>(localMs - now.utcMs) / kMsPerMinute));
+    now.offsetMinutes =
+        static_cast<std::int32_t>(std::llround(static_cast<double>(localMs - now.utcMs) / kMsPerMinute));
     return now;
 }
 
@@ -223,8 +224,10 @@ void NoteManualChoice() {
     st.overrideMadeAtMs = now.utcMs;
     st.overrideEndsAtMs = HandoverMs(config, now.utcMs, now.offsetMinutes, st.overrideUntilDusk, st.overrideOn);
     s.filter.level = 1.0;
-    core::LogEvent(st.overrideUntilDusk ? u"Schedule: manual override until dusk" : u"Schedule: manual override until dawn");
-    ArmTimer(static_cast<std::uint32_t>(std::min<std::int64_t>(MsToNextMinute(now.utcMs), st.overrideEndsAtMs - now.utcMs)));
+    core::LogEvent(st.overrideUntilDusk ? u"Schedule: manual override until dusk"
+                                        : u"Schedule: manual override until dawn");
+    ArmTimer(
+        static_cast<std::uint32_t>(std::min<std::int64_t>(MsToNextMinute(now.utcMs), st.overrideEndsAtMs - now.utcMs)));
 }
 
 void CycleScheduleMode() {

@@ -40,10 +40,10 @@ SunGeometry SunGeometryAt(double utcSeconds) {
     g.declination = Degrees(std::asin(std::sin(obliquity) * std::sin(apparentLongitude)));
     const double y = std::tan(obliquity / 2.0) * std::tan(obliquity / 2.0);
     const double l0 = Radians(meanLongitude);
-    g.equationOfTime =
-        4.0 * Degrees(y * std::sin(2.0 * l0) - 2.0 * eccentricity * std::sin(meanAnomaly) +
-                      4.0 * eccentricity * y * std::sin(meanAnomaly) * std::cos(2.0 * l0) -
-                      0.5 * y * y * std::sin(4.0 * l0) - 1.25 * eccentricity * eccentricity * std::sin(2.0 * meanAnomaly));
+    g.equationOfTime = 4.0 * Degrees(y * std::sin(2.0 * l0) - 2.0 * eccentricity * std::sin(meanAnomaly) +
+                                     4.0 * eccentricity * y * std::sin(meanAnomaly) * std::cos(2.0 * l0) -
+                                     0.5 * y * y * std::sin(4.0 * l0) -
+                                     1.25 * eccentricity * eccentricity * std::sin(2.0 * meanAnomaly));
     return g;
 }
 
@@ -81,7 +81,8 @@ AltitudeCrossing CrossAltitude(std::int64_t day, double latitude, double longitu
     for (int i = 0; i < kCrossingIterations; ++i) {
         const SunGeometry g = SunGeometryAt(t);
         const double delta = Radians(g.declination);
-        const double x = (std::sin(Radians(altitude)) - std::sin(phi) * std::sin(delta)) / (std::cos(phi) * std::cos(delta));
+        const double x =
+            (std::sin(Radians(altitude)) - std::sin(phi) * std::sin(delta)) / (std::cos(phi) * std::cos(delta));
         double hourAngle = 0.0;
         if (x <= -1.0) {
             crossing.kind = AltitudeCrossing::Kind::AlwaysAbove;

@@ -168,8 +168,8 @@ void PaintMainPage(os::DcHandle dc) {
     const core::FilterState& f = s.filter;
     DrawHeader(dc);
     DrawSlider(dc, kWarmthSliderCentre, f.warmth, theme::kAccent, f.enabled, u"WARMTH", WarmthReadout(f.warmth), 84);
-    DrawSlider(dc, kBrightnessSliderCentre, f.brightness, theme::kPrimaryText, f.enabled, u"BRIGHTNESS", BrightnessReadout(f.brightness),
-               64);
+    DrawSlider(dc, kBrightnessSliderCentre, f.brightness, theme::kPrimaryText, f.enabled, u"BRIGHTNESS",
+               BrightnessReadout(f.brightness), 64);
     DrawLine(dc, 160, 117, 160, 295, 2, os::Rgb(28, 28, 28));
     FillSolid(dc, {0, 374, theme::kCanvasWidth, theme::kCanvasHeight}, theme::kLowerPanel);
     DrawLine(dc, 0, 374, theme::kCanvasWidth, 374, 1, theme::kBlack);

@@ -63,6 +63,15 @@ dx_last_level() { tr -d '\r' <"$DXLOG" | grep 'SetMonitorBrightness' | tail -n 1
 
 dx_count() { [[ -f $DXLOG ]] && tr -d '\r' <"$DXLOG" | grep -c -- "$1" || true; }
 
+# The restore runs on the display-I/O thread after the decision is logged: wait for its write.
+wait_last_level() {  # level timeout-s
+  local deadline=$((SECONDS + $2))
+  while [[ $(dx_last_level) != "$1" ]]; do
+    ((SECONDS < deadline)) || fail "the last level written is $(dx_last_level), expected $1"
+    sleep 0.1
+  done
+}
+
 # Every physical-monitor handle the program obtained was destroyed, once, and no call got a
 # handle it did not own.
 expect_handles_balanced() {
@@ -301,8 +310,9 @@ scenario_pwm_safe_row_reverts_an_unconfirmed_lock() {
   step "750 ms later the lock is not confirmed and the toggle reverts"
   wait_log_count "PWM-safe: 100% lock not confirmed (0 of 1) - reverting toggle" 1 5
   wait_ini Settings PWMSafeMode 0 5
+  step "the recorded value is written back"
+  wait_last_level 40 5
   expect_eq "$(dx_count 'SetMonitorBrightness 0 100 ignored')" 1 "sets to 100 in the double's log"
-  expect_eq "$(dx_last_level)" 40 "last level written (the recorded value)"
   expect_eq "$(monitor_level 0)" 40 "level after the revert"
   step "the row is back to its off colours"
   pwm_row_off_regions "$E2E_RUN/row-reverted.png"

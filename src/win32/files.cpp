@@ -8,6 +8,7 @@
 
 #include "os/files.h"
 #include "win32/native.h"
+#include "win32/shell32.h"
 
 using win32::FromNative;
 using win32::ToNative;
@@ -18,7 +19,9 @@ namespace os {
 FolderPathResult SHGetFolderPath(int csidl, std::uint32_t flags) {
     wchar_t buffer[MAX_PATH] = {};
     FolderPathResult result;
-    result.hresult = ::SHGetFolderPathW(nullptr, csidl, nullptr, flags, buffer);
+    const auto getFolderPath = win32::Shell32().getFolderPath;
+    result.hresult = getFolderPath ? getFolderPath(nullptr, csidl, nullptr, flags, buffer)
+                                   : HRESULT_FROM_WIN32(ERROR_PROC_NOT_FOUND);
     result.path = win32::FromWide(std::wstring_view(buffer, ::wcsnlen(buffer, MAX_PATH)));
     return result;
 }

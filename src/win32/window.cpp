@@ -7,6 +7,7 @@
 #include "app/window_proc.h"
 #include "os/window.h"
 #include "win32/native.h"
+#include "win32/shell32.h"
 
 using win32::FromNative;
 using win32::ToNative;
@@ -166,7 +167,8 @@ bool ShellNotifyIcon(std::uint32_t message, const TrayIconData& data) {
     // The last of szTip's 128 units stays the terminator of the zeroed record.
     const std::size_t tipLength = std::min(data.tip.size(), std::size(native.szTip) - 1);
     std::copy_n(data.tip.begin(), tipLength, native.szTip);
-    return ::Shell_NotifyIconW(message, &native) != FALSE;
+    const auto notifyIcon = win32::Shell32().notifyIcon;
+    return notifyIcon && notifyIcon(message, &native) != FALSE;
 }
 
 }  // namespace os

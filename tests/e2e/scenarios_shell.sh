@@ -255,18 +255,16 @@ MARKERS_LOG="$WINEPREFIX/drive_c/Program Files/Duskveil/markers.log"
 # native file of these names wherever the loader searches, so a marker loads if any search reaches
 # the program's folder; Magnification needs none (Wine has no built-in of it).
 #
-# Shcore is not planted: Wine's shell32 imports it and Wine resolves that import from the
-# program's folder, whatever the load order, before the program's first line runs. On Windows
-# shcore is a known DLL, which the loader takes from the system folder only. The program's own
-# Shcore loads are the same LoadLibraryEx from the system folder as its Magnification load, which
-# the Magnification marker checks here.
+# Shcore stands for what the program's known DLLs import in turn: Wine's shell32 imports shlwapi,
+# which imports shcore, and a loader without Windows' known-DLL list looks for those beside the
+# program too, unless they are loaded after the process limited its loads to the system folder.
 plant_markers() {
-  local planted=(dxva2 dwmapi msimg32 Magnification)
+  local planted=(dxva2 dwmapi msimg32 Magnification Shcore)
   local m
   for m in ${planted[@]}; do
     cp "$E2E_TOOLS/markers/$m.dll" "$WINEPREFIX/drive_c/Program Files/Duskveil/"
   done
-  export WINEDLLOVERRIDES="$WINEDLLOVERRIDES;dxva2,dwmapi,msimg32=n,b"
+  export WINEDLLOVERRIDES="$WINEDLLOVERRIDES;dxva2,dwmapi,msimg32,shcore=n,b"
   step "planted beside the exe: ${planted[*]}"
   step "control: a marker loaded by its path announces itself"
   mkdir -p "$WINEPREFIX/drive_c/e2e/control"

@@ -17,7 +17,11 @@ namespace persist {
 
 namespace {
 
-constexpr std::uint32_t kEntryBufferBytes = 2048;
+// Room for the longest entry this program writes: the longest path Windows hands
+// out, its quotes and the terminating zero, two bytes a character. A shorter
+// buffer would make a long path's own entry read as missing, be rewritten at
+// every start and be reported as "not set".
+constexpr std::uint32_t kEntryBufferBytes = (core::kLongestPathChars + 3) * 2 + 2;
 
 void WriteEntry(os::RegKey key, std::u16string_view text) {
     std::vector<std::uint8_t> bytes;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/app_state.h"
+#include "core/module_path.h"
 #include "fake_os/fake_os.h"
 #include "machine_test.h"
 #include "os/win_constants.h"
@@ -106,9 +107,12 @@ TEST_F(AutostartTest, ReadingAcceptsOnlyStringsThatFitTheBuffer) {
         std::optional<fake::RegValueRecord> stored;  // nothing: value absent
         std::u16string expected;
     };
-    const std::u16string fits1022(1022, u'x');  // 2044 bytes and the zero: 2046
-    const std::u16string fits1023(1023, u'y');  // 2046 bytes without a zero
-    const std::u16string long1023(1023, u'z');  // 2048 bytes with the zero
+    // The longest entry written is a quoted path of the longest length Windows hands out with its
+    // zero: 32,770 characters, 65,540 bytes.
+    const std::size_t longest = core::kLongestPathChars + 2;
+    const std::u16string fitsWithZero(longest, u'x');         // 65,540 bytes with the zero
+    const std::u16string tooLong(longest + 2, u'y');          // 65,542 bytes even without a zero
+    const std::u16string longPath(1023, u'v');                // beyond the classic 2,048-byte buffer
     const Case cases[] = {
         {"plain string", fake::RegValueRecord{os::REG_SZ, Utf16Bytes(u"C:\\a.exe")}, u"C:\\a.exe"},
         {"expandable string is taken literally", fake::RegValueRecord{os::REG_EXPAND_SZ, Utf16Bytes(u"%ProgramFiles%\\x.exe")},
@@ -122,10 +126,14 @@ TEST_F(AutostartTest, ReadingAcceptsOnlyStringsThatFitTheBuffer) {
         {"text after an inner zero is ignored",
          fake::RegValueRecord{os::REG_SZ, Utf16Bytes(std::u16string(u"C:\\a.exe\0junk", 13))}, u"C:\\a.exe"},
         {"empty string", fake::RegValueRecord{os::REG_SZ, {}}, u""},
-        {"2046 bytes with the zero", fake::RegValueRecord{os::REG_SZ, Utf16Bytes(fits1022)}, fits1022},
-        {"2046 bytes without a zero", fake::RegValueRecord{os::REG_SZ, Utf16Bytes(fits1023, false)}, fits1023},
-        {"2048 bytes is too long", fake::RegValueRecord{os::REG_SZ, Utf16Bytes(long1023)}, u""},
-        {"far too long", fake::RegValueRecord{os::REG_SZ, Utf16Bytes(std::u16string(5000, u'w'))}, u""},
+        {"past 2,048 bytes", fake::RegValueRecord{os::REG_SZ, Utf16Bytes(longPath)}, longPath},
+        {"the longest entry written, with its zero", fake::RegValueRecord{os::REG_SZ, Utf16Bytes(fitsWithZero)},
+         fitsWithZero},
+        {"the longest entry written, without a zero",
+         fake::RegValueRecord{os::REG_SZ, Utf16Bytes(fitsWithZero, false)}, fitsWithZero},
+        {"one character longer is too long", fake::RegValueRecord{os::REG_SZ, Utf16Bytes(tooLong, false)},
+         u""},
+        {"far too long", fake::RegValueRecord{os::REG_SZ, Utf16Bytes(std::u16string(50000, u'w'))}, u""},
         {"absent", std::nullopt, u""},
     };
     for (const Case& c : cases) {
@@ -231,7 +239,7 @@ TEST_F(AutostartTest, StartUpRepairTable) {
         {"binary entry", true,
          [] { fake::SetRegBinary(RegRoot::CurrentUser, kRunKey, kRunValue, Utf16Bytes(kQuotedExe)); },
          {u"Autostart entry missing (INI says ON) - restoring"}, true, true},
-        {"entry too long to read", false, [] { PlantEntry(std::u16string(1500, u'q')); },
+        {"entry too long to read", false, [] { PlantEntry(std::u16string(50000, u'q')); },
          {u"Autostart entry missing (INI says ON) - restoring"}, true, true},
         // Same text, and Windows runs an expandable string alike: nothing to repair.
         {"expandable string naming us exactly", false,
@@ -285,17 +293,28 @@ TEST_F(AutostartTest, RepairWithAnUnopenableRunKeyOnlyLogsAndKeepsTheFlag) {
 // A folder of 304 characters: the path no longer fits the classic 260.
 const std::u16string kLongExe = u"C:\\" + std::u16string(300, u'l') + u"\\Duskveil.exe";
 
-TEST_F(AutostartTest, ALongExecutablePathIsWrittenWhole) {
-    fake::SetExecutablePath(kLongExe);
-    persist::SetLaunchAtStartup(true);
-    EXPECT_EQ(persist::ReadAutostartEntry(), persist::QuotedCommand(kLongExe));
-    EXPECT_TRUE(persist::QueryAutostartStatus().isThisExecutable);
+TEST_F(AutostartTest, ALongExecutablePathIsWrittenWholeAndKnownAgain) {
+    // Past 260 characters; past the 1,021 that a 2,048-byte read-back holds; the longest Windows hands out.
+    const std::u16string paths[] = {kLongExe, u"C:\\" + std::u16string(2000, u'm') + u"\\Duskveil.exe",
+                                    u"C:\\" + std::u16string(core::kLongestPathChars - 16, u'n') + u"\\Duskveil.exe"};
+    for (const std::u16string& exe : paths) {
+        SCOPED_TRACE(exe.size());
+        fake::Reset();
+        core::ResetState();
+        fake::SetExecutablePath(exe);
+        persist::SetLaunchAtStartup(true);
+        EXPECT_EQ(persist::ReadAutostartEntry(), persist::QuotedCommand(exe));
+        const persist::AutostartStatus status = persist::QueryAutostartStatus();
+        EXPECT_EQ(status.entry, persist::QuotedCommand(exe)) << "the report shows the entry, not \"not set\"";
+        EXPECT_TRUE(status.isThisExecutable);
 
-    // The next start finds its own entry and leaves it be.
-    const std::size_t writes = RunValueWrites().size();
-    persist::HealAutostartEntry();
-    EXPECT_EQ(RunValueWrites().size(), writes);
-    EXPECT_TRUE(testsupport::LoggedMessages().empty());
+        // The next start finds its own entry and leaves it be.
+        const std::size_t writes = RunValueWrites().size();
+        persist::HealAutostartEntry();
+        EXPECT_EQ(RunValueWrites().size(), writes);
+        EXPECT_TRUE(testsupport::LoggedMessages().empty());
+        ExpectNothingLeaked();
+    }
 }
 
 TEST_F(AutostartTest, WithoutTheWholePathNothingIsWrittenOrRepaired) {

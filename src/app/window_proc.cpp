@@ -148,6 +148,9 @@ void OnTimer(os::WindowHandle window, std::uintptr_t id) {
         case core::TIMER_SCHEDULE:
             schedule::RunScheduleStep();
             break;
+        case core::TIMER_SUPPORT_COPY:
+            diag::HandleSupportCopyTimer();
+            break;
         default:
             break;
     }

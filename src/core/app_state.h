@@ -227,8 +227,8 @@ struct AppState {
 
     // Settings page.
     std::uint64_t copiedUntil = 0;
-    // COPY clicks waiting for the display facts, by display job id.
-    std::vector<std::uint64_t> supportCopyJobs;
+    // The display job whose facts a COPY click waits for; 0 when none waits.
+    std::uint64_t supportCopyJob = 0;
 
     // Pointer input.
     PanelPage panelPage = PanelPage::MainPage;

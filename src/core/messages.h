@@ -23,6 +23,8 @@ inline constexpr std::uintptr_t TIMER_TRAY_RETRY = 7;
 inline constexpr std::uintptr_t TIMER_GAMMA_FIX_POLL = 8;
 // One-shot, re-armed by each evaluation: on the minute, more often while a fade runs.
 inline constexpr std::uintptr_t TIMER_SCHEDULE = 9;
+// One-shot: the longest a COPY click waits for the displays' facts.
+inline constexpr std::uintptr_t TIMER_SUPPORT_COPY = 10;
 
 inline constexpr std::uint32_t kSaveDelayMs = 500;
 inline constexpr std::uint32_t kDisplaySettleMs = 300;

@@ -363,6 +363,9 @@ void CopySupportBundle(os::WindowHandle window, std::span<const brightness::Disp
 }
 
 void StartSupportCopy(os::WindowHandle window) {
+    core::AppState& s = core::State();
+    // A click while a copy waits is answered by that copy.
+    if (s.supportCopyJob != 0) return;
     if (brightness::DisplayIoStalled()) {
         CopySupportBundle(window, brightness::QueryDisplayFacts(nullptr));
         return;
@@ -374,16 +377,29 @@ void StartSupportCopy(os::WindowHandle window) {
         CopySupportBundle(window, submitted.result->facts);
         return;
     }
-    core::State().supportCopyJobs.push_back(submitted.id);
+    s.supportCopyJob = submitted.id;
+    // A monitor that stops answering during the read, or a job ahead of it that
+    // hangs, must not keep the copy back for good.
+    os::SetTimer(window, core::TIMER_SUPPORT_COPY, brightness::kStalledJobMs);
 }
 
 bool FinishSupportCopy(const brightness::DisplayJobResult& result) {
-    std::vector<std::uint64_t>& waiting = core::State().supportCopyJobs;
-    const auto copy = std::find(waiting.begin(), waiting.end(), result.id);
-    if (copy == waiting.end()) return false;
-    waiting.erase(copy);
-    CopySupportBundle(core::State().mainWindow, result.facts);
+    core::AppState& s = core::State();
+    if (s.supportCopyJob == 0 || result.id != s.supportCopyJob) return false;
+    s.supportCopyJob = 0;
+    os::KillTimer(s.mainWindow, core::TIMER_SUPPORT_COPY);
+    CopySupportBundle(s.mainWindow, result.facts);
     return true;
+}
+
+void HandleSupportCopyTimer() {
+    core::AppState& s = core::State();
+    os::KillTimer(s.mainWindow, core::TIMER_SUPPORT_COPY);
+    if (s.supportCopyJob == 0) return;
+    // The facts come too late to wait for; when they do come nobody waits, and
+    // what the user copied meanwhile stays on the clipboard.
+    s.supportCopyJob = 0;
+    CopySupportBundle(s.mainWindow, brightness::QueryDisplayFacts(nullptr));
 }
 
 }  // namespace diag

@@ -25,11 +25,15 @@ std::u16string BuildSupportBundle(std::span<const brightness::DisplayFacts> disp
 void CopySupportBundle(os::WindowHandle window, std::span<const brightness::DisplayFacts> displays);
 // The COPY click: the display-I/O worker reads the displays' facts and the copy
 // completes when they arrive. A worker stuck on a device would keep the user
-// waiting for ever, so then the report goes at once without the DDC/CI facts.
+// waiting for ever, so then the report goes without the DDC/CI facts: at once
+// when the worker is known to be stuck, else when the facts are kStalledJobMs
+// late.
 void StartSupportCopy(os::WindowHandle window);
 // A display job's result that a COPY click waited for completes that copy (true);
 // any other is not the report's (false).
 bool FinishSupportCopy(const brightness::DisplayJobResult& result);
+// TIMER_SUPPORT_COPY: the facts are late; the copy goes without them.
+void HandleSupportCopyTimer();
 
 // "1d 3h 5m", "2h 0m", "4m 12s", "37s".
 std::u16string FormatUptime(std::uint64_t elapsedMs);

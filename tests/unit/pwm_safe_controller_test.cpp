@@ -527,6 +527,45 @@ TEST_F(PwmSafeTest, AMonitorThatStopsAnsweringStallsOnlyTheWorkerAndTheRowSaysTh
     EXPECT_EQ(fake::LiveThreads(), 0u);
 }
 
+int CountCopies() {
+    const auto messages = testsupport::LoggedMessages();
+    return static_cast<int>(std::count_if(messages.begin(), messages.end(), [](const std::u16string& m) {
+        return m.starts_with(u"Support bundle copied to clipboard");
+    }));
+}
+
+TEST_F(PwmSafeTest, ACopyWhoseMonitorStopsAnsweringDuringTheReadGoesWithoutTheDdcFactsOnceAndNeverLate) {
+    const os::MonitorHandle m = AddMonitor(40);
+    ASSERT_EQ(Run([&] {
+                  // The mode is off: no job of the controller's is out to tell of the hang.
+                  Physical(m).getLatencyMs = 3'600'000;
+                  const std::size_t reads = fake::DdcCallCount("GetMonitorBrightness");
+                  core::RequestSupportCopy();
+                  core::RequestSupportCopy();  // clicked again while the first waits
+                  fake::Advance(brightness::kStalledJobMs - 1);
+                  EXPECT_FALSE(fake::ClipboardText().has_value());
+                  fake::Advance(1);
+                  const std::u16string report = fake::ClipboardText().value_or(u"");
+                  EXPECT_NE(report.find(u"    DDC/CI bright: not supported\r\n"), std::u16string::npos);
+                  EXPECT_EQ(report.find(u"HW brightness:"), std::u16string::npos);
+                  EXPECT_EQ(CountCopies(), 1);
+                  EXPECT_EQ(fake::DdcCallCount("GetMonitorBrightness"), reads + 1) << "one read for both clicks";
+                  // When the monitor answers at last, what the user copied since stays.
+                  fake::PutClipboardText(u"copied by the user");
+                  fake::Advance(3'600'000);
+                  EXPECT_EQ(fake::ClipboardText(), u"copied by the user");
+                  EXPECT_EQ(CountCopies(), 1);
+                  // The next click reads the facts again and waits for them.
+                  Physical(m).getLatencyMs = 0;
+                  core::RequestSupportCopy();
+                  fake::Advance(0);
+                  EXPECT_NE(fake::ClipboardText().value_or(u"").find(u"HW brightness:"), std::u16string::npos);
+                  EXPECT_EQ(CountCopies(), 2);
+                  EXPECT_FALSE(fake::IsTimerSet(core::TIMER_SUPPORT_COPY));
+              }),
+              0);
+}
+
 TEST_F(PwmSafeTest, ARestoreThatADisplayRefusesKeepsItsRecordForTheNextStart) {
     StartWithModeOn();
     const std::size_t panel = AddPanel(40, u"Panel");

@@ -30,7 +30,7 @@ void TwoMonitors(std::uint32_t latencyMs) {
     for (const char16_t* device : {u"\\\\.\\DISPLAY1", u"\\\\.\\DISPLAY2"}) {
         fake::MonitorRecord m;
         m.deviceName = device;
-        m.primary = device[10] == u'1';
+        m.primary = std::u16string_view(device).ends_with(u'1');
         fake::PhysicalMonitorRecord p;
         p.current = 40;
         p.capabilitiesLatencyMs = latencyMs;

@@ -55,6 +55,9 @@ std::u16string JoinNames(const std::vector<std::u16string>& names) {
 
 bool Busy() { return C().job != 0; }
 
+// A job out this long is a device that does not answer.
+bool JobOutTooLong() { return os::GetTickCount64() - C().jobSince >= kStalledJobMs; }
+
 // An event starts an operation; the jobs that follow from its results belong to it.
 void BeginOperation(bool quiet) { C().jobQuiet = quiet; }
 
@@ -138,9 +141,9 @@ void ApplyListing(const std::vector<BrightnessTarget>& list) {
     if (!c.verifyPending) c.locked = c.modeOn && AllAtFull();
 }
 
-// EngageLock from a listing just made: record what is not recorded yet, then
-// drive every display to 100 %.
-void EngageWith(const std::vector<BrightnessTarget>& list, bool byUser) {
+// From a listing just made: record what is not recorded yet, then drive every
+// display to 100 %.
+void EngageLock(const std::vector<BrightnessTarget>& list, bool byUser) {
     core::PwmSafeController& c = C();
     if (list.empty()) {
         if (byUser) {
@@ -222,14 +225,14 @@ void Settled(const std::vector<BrightnessTarget>& list) {
         core::LogEvent(u"PWM-safe: display change - retry pace reset");
     }
     // Even when the lock was holding: a mode change may have reset a display.
-    EngageWith(list, false);
+    EngageLock(list, false);
 }
 
 void Start(const std::vector<BrightnessTarget>& list) {
     core::PwmSafeController& c = C();
     ApplyListing(list);
     if (c.modeOn) {
-        EngageWith(list, false);
+        EngageLock(list, false);
         core::LogEvent(u"PWM-safe restored from settings: %d target(s) visible at startup%s", Signed(c.targetCount),
                        c.targetCount != 0 ? u"" : u" (none yet - will re-probe via poll)");
     } else {
@@ -324,11 +327,11 @@ void ContinueWith(DisplayJobResult result) {
             break;
         case PwmSafeStep::Poll:
             ApplyListing(result.targets);
-            if (c.modeOn && !c.verifyPending && !AllAtFull()) EngageWith(result.targets, false);
+            if (c.modeOn && !c.verifyPending && !AllAtFull()) EngageLock(result.targets, false);
             break;
         case PwmSafeStep::Engage:
             SummarizeTargets(result.targets);
-            EngageWith(result.targets, byUser);
+            EngageLock(result.targets, byUser);
             if (byUser) persist::SaveSettings();
             break;
         case PwmSafeStep::EngageSets:
@@ -391,9 +394,9 @@ void RefreshLockStatus(bool reassert) {
     core::PwmSafeController& c = C();
     if (core::State().sessionEnded) return;
     if (Busy()) {
-        // Skipped, not queued: the job out will bring fresh counts. A job out
-        // this long is a device that does not answer; the panel says so.
-        if (reassert && !c.jobStalled && os::GetTickCount64() - c.jobSince >= kStalledJobMs) {
+        // Skipped, not queued: the job out will bring fresh counts. The panel
+        // says when that job has stalled.
+        if (reassert && !c.jobStalled && JobOutTooLong()) {
             c.jobStalled = true;
             if (c.modeOn) {
                 c.locked = false;
@@ -409,12 +412,6 @@ void RefreshLockStatus(bool reassert) {
     }
     BeginOperation(!reassert);
     StartListing(reassert ? PwmSafeStep::Poll : PwmSafeStep::Refresh);
-}
-
-void EngageLock(bool byUser) {
-    if (core::State().sessionEnded || Busy()) return;
-    BeginOperation(false);
-    StartListing(PwmSafeStep::Engage, byUser);
 }
 
 void HandleVerifyTimer() {
@@ -470,7 +467,7 @@ void HandleDisplayJobDone(DisplayJobResult result) { ContinueWith(std::move(resu
 
 bool DisplayIoStalled() {
     const core::PwmSafeController& c = C();
-    return c.jobStalled || (Busy() && os::GetTickCount64() - c.jobSince >= kStalledJobMs);
+    return c.jobStalled || (Busy() && JobOutTooLong());
 }
 
 void RestoreSnapshotsBeforeExit(std::uint64_t deadline) {

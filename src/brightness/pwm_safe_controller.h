@@ -49,7 +49,6 @@ bool DisplayIoStalled();
 void RestoreSnapshotsBeforeExit(std::uint64_t deadline);
 
 void SummarizeTargets(std::span<const BrightnessTarget> list);
-void EngageLock(bool byUser);
 void ArmPollTimer();
 
 // The status text under "PWM-SAFE MODE" in the panel's row.

@@ -27,10 +27,10 @@ void BM_BuildSupportBundle(benchmark::State& state) {
     core::OpenLogFile(std::u16string(utf8.begin(), utf8.end()));
 
     std::size_t chars = 0;
-    const brightness::Dxva2Library dxva2;
+    brightness::DisplayIo io;
     for (auto _ : state) {
         // The facts as the worker reads them for each copy.
-        const std::u16string report = diag::BuildSupportBundle(brightness::QueryDisplayFacts(&dxva2));
+        const std::u16string report = diag::BuildSupportBundle(brightness::QueryDisplayFacts(&io));
         chars = report.size();
         benchmark::DoNotOptimize(report.data());
     }

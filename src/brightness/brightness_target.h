@@ -42,6 +42,18 @@ std::uint32_t LevelFromPercent(std::uint32_t minimum, std::uint32_t maximum, std
 // "DXVA2:" + device name (or "UNKNOWN") + "#" + physical index.
 std::u16string MakeDdcTargetName(std::u16string_view deviceName, std::uint32_t physicalIndex);
 
+// Raw device levels of one physical monitor.
+struct DdcLevels {
+    std::uint32_t minimum = 0;
+    std::uint32_t current = 0;
+    std::uint32_t maximum = 0;
+};
+// The monitor `name` reports brightness: what it said before, kept in `io`, or
+// what it says now. A capability read that fails is no answer and is not kept.
+bool DdcHasBrightness(DisplayIo& io, const std::u16string& name, os::PhysicalMonitorHandle monitor);
+// A failed read also forgets what the monitor said it can do: the next walk asks again.
+bool ReadDdcLevels(DisplayIo& io, const std::u16string& name, os::PhysicalMonitorHandle monitor, DdcLevels& levels);
+
 struct DdcSetRequest {
     std::u16string name;
     std::uint32_t percent = 0;  // already limited to 100

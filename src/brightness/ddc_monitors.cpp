@@ -16,14 +16,9 @@ std::u16string DeviceNameOf(os::MonitorHandle monitor) {
     return os::GetMonitorInfo(monitor, info) ? info.deviceName : std::u16string();
 }
 
-struct Levels {
-    std::uint32_t minimum = 0;
-    std::uint32_t current = 0;
-    std::uint32_t maximum = 0;
-};
+}  // namespace
 
-// A failed read also forgets what the monitor said it can do: the next walk asks again.
-bool ReadLevels(DisplayIo& io, const std::u16string& name, os::PhysicalMonitorHandle monitor, Levels& levels) {
+bool ReadDdcLevels(DisplayIo& io, const std::u16string& name, os::PhysicalMonitorHandle monitor, DdcLevels& levels) {
     if (os::CallGetMonitorBrightness(io.dxva2.getMonitorBrightness, monitor, levels.minimum, levels.current,
                                      levels.maximum))
         return true;
@@ -31,9 +26,7 @@ bool ReadLevels(DisplayIo& io, const std::u16string& name, os::PhysicalMonitorHa
     return false;
 }
 
-// What the monitor said before, or what it says now. A capability read that
-// fails is no answer and is not kept.
-bool HasBrightness(DisplayIo& io, const std::u16string& name, os::PhysicalMonitorHandle monitor) {
+bool DdcHasBrightness(DisplayIo& io, const std::u16string& name, os::PhysicalMonitorHandle monitor) {
     if (const auto known = io.capabilities.find(name); known != io.capabilities.end()) return known->second;
     std::uint32_t capabilities = 0;
     std::uint32_t temperatures = 0;
@@ -43,8 +36,6 @@ bool HasBrightness(DisplayIo& io, const std::u16string& name, os::PhysicalMonito
     io.capabilities[name] = brightness;
     return brightness;
 }
-
-}  // namespace
 
 std::uint32_t PercentFromLevel(std::uint32_t minimum, std::uint32_t current, std::uint32_t maximum) {
     if (maximum <= minimum) return 100;
@@ -73,8 +64,8 @@ bool CollectDdcTargets(DisplayIo& io, os::MonitorHandle monitor, std::vector<Bri
     const auto monitors = physical.monitors();
     for (std::uint32_t i = 0; i < monitors.size(); ++i) {
         std::u16string name = MakeDdcTargetName(device, i);
-        Levels levels;
-        if (!HasBrightness(io, name, monitors[i].handle) || !ReadLevels(io, name, monitors[i].handle, levels)) continue;
+        DdcLevels levels;
+        if (!DdcHasBrightness(io, name, monitors[i].handle) || !ReadDdcLevels(io, name, monitors[i].handle, levels)) continue;
         BrightnessTarget t;
         t.kind = BrightnessTargetKind::DdcCi;
         t.name = std::move(name);
@@ -95,8 +86,8 @@ bool SetDdcBrightnessByName(DisplayIo& io, os::MonitorHandle monitor, DdcSetRequ
     for (std::uint32_t i = 0; i < monitors.size() && !request->done; ++i) {
         if (MakeDdcTargetName(device, i) != request->name) continue;
         // The range is read again from the device, never taken from the listing.
-        Levels levels;
-        if (!ReadLevels(io, request->name, monitors[i].handle, levels)) continue;
+        DdcLevels levels;
+        if (!ReadDdcLevels(io, request->name, monitors[i].handle, levels)) continue;
         request->done =
             os::CallSetMonitorBrightness(io.dxva2.setMonitorBrightness, monitors[i].handle,
                                          LevelFromPercent(levels.minimum, levels.maximum, request->percent));

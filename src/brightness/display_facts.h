@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "brightness/dxva2_library.h"
+#include "brightness/display_io.h"
 #include "os/types.h"
 
 namespace brightness {
@@ -30,8 +30,8 @@ struct DisplayFacts {
 
 // Every display monitor, in the system's enumeration order. Without the API
 // (null, or a library that did not load) the physical-monitor fields stay empty.
-std::vector<DisplayFacts> QueryDisplayFacts(const Dxva2Library* dxva2);
+std::vector<DisplayFacts> QueryDisplayFacts(DisplayIo* io);
 // Appends exactly one record for the display monitor; always continues the walk.
-bool CollectDisplayFacts(const Dxva2Library* dxva2, os::MonitorHandle monitor, std::vector<DisplayFacts>* list);
+bool CollectDisplayFacts(DisplayIo* io, os::MonitorHandle monitor, std::vector<DisplayFacts>* list);
 
 }  // namespace brightness

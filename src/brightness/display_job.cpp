@@ -15,7 +15,6 @@ bool Contains(const std::vector<std::u16string>& names, const std::u16string& na
 void Restore(DisplayIo& io, const DisplayJob& job, DisplayJobResult& result,
              const std::function<void(const std::u16string&)>& restoredOne) {
     const std::vector<BrightnessTarget> list = EnumerateBrightnessTargets(io);
-    std::vector<std::u16string> failed;
     for (const BrightnessTarget& t : list) {
         const auto recorded = std::find_if(job.restore.begin(), job.restore.end(),
                                            [&](const auto& entry) { return entry.first == t.name; });
@@ -23,17 +22,15 @@ void Restore(DisplayIo& io, const DisplayJob& job, DisplayJobResult& result,
         if (SetTargetBrightness(io, t, recorded->second)) {
             result.restored.push_back(t.name);
             if (restoredOne) restoredOne(t.name);
-        } else {
-            failed.push_back(t.name);
         }
     }
-    // Two displays of one name (no device name to tell them apart): one written is written.
-    for (const std::u16string& name : failed)
-        if (!Contains(result.restored, name) && !Contains(result.refused, name)) result.refused.push_back(name);
+    // A listed display not written back refused; of two displays of one name (no
+    // device name to tell them apart) one written is written.
     for (const auto& [name, percent] : job.restore) {
         const bool listed =
             std::any_of(list.begin(), list.end(), [&](const BrightnessTarget& t) { return t.name == name; });
         if (!listed) result.gone.push_back(name);
+        else if (!Contains(result.restored, name)) result.refused.push_back(name);
     }
     if (job.listAfter) result.targets = EnumerateBrightnessTargets(io);
 }
@@ -60,7 +57,7 @@ DisplayJobResult RunDisplayJob(DisplayIo& io, const DisplayJob& job,
             Restore(io, job, result, restoredOne);
             break;
         case DisplayJobKind::ReadDisplayFacts:
-            result.facts = QueryDisplayFacts(&io.dxva2);
+            result.facts = QueryDisplayFacts(&io);
             break;
     }
     return result;

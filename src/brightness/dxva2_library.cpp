@@ -19,9 +19,8 @@ Dxva2Library::Dxva2Library() : library_(kDxva2Library) {
         *entry.proc = library_.Find(entry.name);
         if (!*entry.proc && missingEntry_ == nullptr) missingEntry_ = entry.name;
     }
-    ready_ = missingEntry_ == nullptr;
     // Half an API is no API: nothing is called through what was found.
-    if (!ready_)
+    if (missingEntry_ != nullptr)
         for (const auto& entry : entries) *entry.proc = {};
 }
 

@@ -18,7 +18,7 @@ public:
     Dxva2Library();
 
     // Every entry point is there.
-    explicit operator bool() const { return ready_; }
+    explicit operator bool() const { return library_ && missingEntry_ == nullptr; }
     // LoadLibraryEx's error when the library could not be loaded, else 0.
     std::int32_t loadError() const { return library_.loadError(); }
     // The first entry point the library lacks, or null.
@@ -33,7 +33,6 @@ public:
 
 private:
     core::SystemLibrary library_;
-    bool ready_ = false;
     const char* missingEntry_ = nullptr;
 };
 

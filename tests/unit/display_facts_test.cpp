@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "brightness/display_facts.h"
+#include "core/format.h"
 #include "fake_os/fake_os.h"
 #include "machine_test.h"
 
@@ -15,15 +16,15 @@ protected:
     void SetUp() override {
         MachineTest::SetUp();
         fake::ClearMonitors();
-        dxva2_.emplace();
+        io_.emplace();
     }
     void TearDown() override {
-        dxva2_.reset();
+        io_.reset();
         MachineTest::TearDown();
     }
     // As the display-I/O worker reads them, with dxva2.dll loaded.
-    std::vector<brightness::DisplayFacts> Facts() { return brightness::QueryDisplayFacts(&*dxva2_); }
-    std::optional<brightness::Dxva2Library> dxva2_;
+    std::vector<brightness::DisplayFacts> Facts() { return brightness::QueryDisplayFacts(&*io_); }
+    std::optional<brightness::DisplayIo> io_;
     static fake::MonitorRecord Display(std::u16string device, bool primary = false) {
         fake::MonitorRecord r;
         r.deviceName = std::move(device);
@@ -114,8 +115,9 @@ TEST_F(DisplayFactsTest, FailingAnswersLeaveTheirFieldsEmpty) {
 }
 
 TEST_F(DisplayFactsTest, OtherCapabilitiesWithoutTheBrightnessBitAreNoDdcBrightness) {
+    int display = 0;
     for (const std::uint32_t word : {0x00000001u, 0xFFFFFFFDu, 0x00000002u, 0x00000006u}) {
-        fake::MonitorRecord r = Display(u"\\\\.\\DISPLAY1");
+        fake::MonitorRecord r = Display(core::Format(u"\\\\.\\DISPLAY%d", ++display));
         r.physical[0].capabilities = word;
         fake::AddMonitor(r);
     }

@@ -7,15 +7,12 @@
 #include <string>
 #include <vector>
 
-#include "brightness/display_worker.h"
 #include "brightness/pwm_safe_controller.h"
 #include "brightness/snapshot_store.h"
 #include "core/app_state.h"
-#include "core/messages.h"
 #include "core/requests.h"
 #include "display_test_support.h"
 #include "fake_os/fake_diagnostics.h"
-#include "fake_os/fake_colour.h"
 #include "fake_os/fake_os.h"
 #include "fake_os/fake_wmi.h"
 #include "os/win_constants.h"

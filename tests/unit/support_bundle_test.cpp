@@ -32,17 +32,16 @@ constexpr char16_t kCurrentVersion[] = u"SOFTWARE\\Microsoft\\Windows NT\\Curren
 constexpr char16_t kBiosKey[] = u"HARDWARE\\DESCRIPTION\\System\\BIOS";
 constexpr char16_t kCpuKey[] = u"HARDWARE\\DESCRIPTION\\System\\CentralProcessor\\0";
 constexpr char16_t kFolder[] = u"C:\\Users\\tester\\AppData\\Roaming\\Duskveil2";
-constexpr char16_t kLogPath[] = u"C:\\Users\\tester\\AppData\\Roaming\\Duskveil2\\events.log";
-constexpr char16_t kSettingsPath[] = u"C:\\Users\\tester\\AppData\\Roaming\\Duskveil2\\settings.ini";
+using apptest::kLogPath;
+using apptest::kSettingsPath;
 
 const std::u16string kEmail = core::kSupportEmail;
 const std::u16string kRule(63, u'=');
 
-// The report's lines; a line end other than CR LF fails the test.
 // The report with the displays' facts read as the display-I/O worker reads them.
 std::u16string Report() {
-    const brightness::Dxva2Library dxva2;
-    return diag::BuildSupportBundle(brightness::QueryDisplayFacts(&dxva2));
+    brightness::DisplayIo io;
+    return diag::BuildSupportBundle(brightness::QueryDisplayFacts(&io));
 }
 
 // The COPY click: the worker reads the displays' facts, then the copy completes.
@@ -51,6 +50,7 @@ void Copy() {
     fake::Advance(0);
 }
 
+// The report's lines; a line end other than CR LF fails the test.
 std::vector<std::u16string> Lines(const std::u16string& text) {
     std::vector<std::u16string> lines;
     std::size_t start = 0;
@@ -750,6 +750,8 @@ TEST_F(CopySupportBundleTest, TheCopyCompletesWhenTheWorkerHasReadTheDisplays) {
     const os::MonitorHandle m = fake::AddMonitor(display);
     ASSERT_EQ(Run([&] {
                   fake::Advance(300);  // the start-up listing
+                  fake::FindMonitor(m)->physical[0].getLatencyMs = 300;
+                  const std::size_t capabilityReads = fake::DdcCallCount("GetMonitorCapabilities");
                   fake::PutClipboardText(u"what the user had");
                   core::RequestSupportCopy();
                   fake::Advance(299);
@@ -759,6 +761,8 @@ TEST_F(CopySupportBundleTest, TheCopyCompletesWhenTheWorkerHasReadTheDisplays) {
                   const std::u16string text = fake::ClipboardText().value_or(u"");
                   EXPECT_NE(text.find(u"    HW brightness: 70 (range 0..100)\r\n"), std::u16string::npos);
                   EXPECT_EQ(core::State().copiedUntil, os::GetTickCount64() + 5000);
+                  EXPECT_EQ(fake::DdcCallCount("GetMonitorCapabilities"), capabilityReads)
+                      << "what the monitor can do is known from the listing";
               }),
               0);
     EXPECT_TRUE(fake::FindMonitor(m)->physical[0].levelsSet.empty());

@@ -119,8 +119,6 @@ inline constexpr std::uint16_t VT_UI8 = 21;
 
 // HRESULTs and Win32 error codes.
 inline constexpr std::int32_t S_OK = 0;
-inline constexpr std::int32_t S_FALSE = 1;
-inline constexpr std::int32_t RPC_E_CHANGED_MODE = static_cast<std::int32_t>(0x80010106u);
 // An outgoing COM call from a single-threaded apartment while it handles a
 // message another process sent synchronously (WM_ENDSESSION, say).
 inline constexpr std::int32_t RPC_E_CANTCALLOUT_ININPUTSYNCCALL = static_cast<std::int32_t>(0x8001010Du);

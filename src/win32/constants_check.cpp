@@ -25,7 +25,7 @@
     X(VT_EMPTY) X(VT_NULL) X(VT_I2) X(VT_I4) X(VT_R8) X(VT_BSTR) X(VT_BOOL) X(VT_I1) X(VT_UI1) X(VT_UI2) X(VT_UI4) \
     X(VT_I8) X(VT_UI8)                                                                     \
     X(S_OK) X(E_ACCESSDENIED) X(E_FAIL) X(ERROR_SUCCESS) X(ERROR_FILE_NOT_FOUND) X(ERROR_ACCESS_DENIED)           \
-    X(ERROR_ALREADY_EXISTS) X(ERROR_MORE_DATA) X(ERROR_NOT_ENOUGH_MEMORY) X(S_FALSE) X(RPC_E_CHANGED_MODE)       \
+    X(ERROR_ALREADY_EXISTS) X(ERROR_MORE_DATA) X(ERROR_NOT_ENOUGH_MEMORY)                                         \
     X(RPC_E_CANTCALLOUT_ININPUTSYNCCALL) X(WAIT_OBJECT_0) X(WAIT_TIMEOUT) X(WAIT_FAILED) X(INFINITE)              \
     X(PROCESS_PER_MONITOR_DPI_AWARE)                                                                               \
     X(KEY_QUERY_VALUE) X(KEY_SET_VALUE) X(KEY_READ) X(KEY_WOW64_64KEY) X(REG_OPTION_NON_VOLATILE)                 \

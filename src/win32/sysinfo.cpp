@@ -1,4 +1,4 @@
-// Processor, memory, locale, time zone, desktop composition and display adapters.
+// Processor, memory, locale, time zone and display devices.
 #include "win32/windows_api.h"
 
 #include <cwchar>

@@ -23,15 +23,7 @@ using persist::kRunValue;
 constexpr char16_t kExe[] = u"C:\\Program Files\\Duskveil\\Duskveil.exe";
 constexpr char16_t kQuotedExe[] = u"\"C:\\Program Files\\Duskveil\\Duskveil.exe\"";
 
-std::vector<std::uint8_t> Utf16Bytes(std::u16string_view text, bool terminate = true) {
-    std::vector<std::uint8_t> bytes;
-    for (char16_t c : text) {
-        bytes.push_back(static_cast<std::uint8_t>(c & 0xFF));
-        bytes.push_back(static_cast<std::uint8_t>(c >> 8));
-    }
-    if (terminate) bytes.insert(bytes.end(), {0, 0});
-    return bytes;
-}
+using testsupport::Utf16Bytes;
 
 std::vector<fake::RegWriteRecord> RunValueWrites() {
     std::vector<fake::RegWriteRecord> writes;

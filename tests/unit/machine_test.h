@@ -3,13 +3,27 @@
 // state record, and ends proving that nothing it acquired is still held.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/app_state.h"
 #include "fake_os/fake_os.h"
 
 namespace testsupport {
+
+// Text as a registry value holds it: UTF-16LE, with the terminating zero unless
+// a test asks for a value that lacks one.
+inline std::vector<std::uint8_t> Utf16Bytes(std::u16string_view text, bool terminate = true) {
+    std::vector<std::uint8_t> bytes;
+    for (char16_t c : text) {
+        bytes.push_back(static_cast<std::uint8_t>(c & 0xFF));
+        bytes.push_back(static_cast<std::uint8_t>(c >> 8));
+    }
+    if (terminate) bytes.insert(bytes.end(), {0, 0});
+    return bytes;
+}
 
 // The messages of the in-memory log, without their "[hh:mm:ss.mmm] " stamps.
 inline std::vector<std::u16string> LoggedMessages() {

@@ -21,15 +21,7 @@ constexpr char16_t kCurrentVersion[] = u"SOFTWARE\\Microsoft\\Windows NT\\Curren
 constexpr char16_t kCpuKey[] = u"HARDWARE\\DESCRIPTION\\System\\CentralProcessor\\0";
 constexpr char16_t kBiosKey[] = u"HARDWARE\\DESCRIPTION\\System\\BIOS";
 
-std::vector<std::uint8_t> Utf16Bytes(std::u16string_view text) {
-    std::vector<std::uint8_t> bytes;
-    for (char16_t c : text) {
-        bytes.push_back(static_cast<std::uint8_t>(c & 0xFF));
-        bytes.push_back(static_cast<std::uint8_t>(c >> 8));
-    }
-    bytes.insert(bytes.end(), {0, 0});
-    return bytes;
-}
+using testsupport::Utf16Bytes;
 
 void SetVersionString(std::u16string_view name, std::u16string_view text) {
     fake::SetRegString(RegRoot::LocalMachine, kCurrentVersion, name, text);

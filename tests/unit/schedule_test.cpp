@@ -75,7 +75,9 @@ int Count(const std::u16string& message) {
 
 class ScheduleTest : public AppTest {
 protected:
-    void SetUp() override {
+    void SetUp() override { StartFresh(); }
+    // A fresh machine in Berlin's time zone: each test, and each case of a table.
+    void StartFresh() {
         AppTest::SetUp();
         fake::SetDynamicTimeZone(os::TIME_ZONE_ID_STANDARD, u"W. Europe Standard Time", -60);
     }
@@ -100,9 +102,7 @@ TEST_F(ScheduleTest, AStartAtNightBeginsWarmAndAStartByDayStaysOff) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        fake::Reset();
-        core::ResetState();
-        fake::SetDynamicTimeZone(os::TIME_ZONE_ID_STANDARD, u"W. Europe Standard Time", -60);
+        StartFresh();
         WriteSettings(c.schedule);
         RunAt(c.start, [&] {
             const core::AppState& s = core::State();

@@ -150,12 +150,12 @@ ScheduleConfig CurrentConfig() {
     return c;
 }
 
-void RunScheduleStep() {
+bool RunScheduleStep() {
     core::AppState& s = core::State();
     core::ScheduleState& st = s.scheduleState;
     if (s.schedule.mode == core::ScheduleMode::Off) {
         if (s.mainWindow) os::KillTimer(s.mainWindow, core::TIMER_SCHEDULE);
-        return;
+        return false;
     }
     const ClockReading now = ReadClock();
     // A new time zone (or daylight saving) moves the estimated place and set times.
@@ -188,6 +188,7 @@ void RunScheduleStep() {
     }
     if (out.changed || out.nightBegins || out.dayBegins || out.overrideEnds) core::RequestRepaint();
     ArmTimer(out.nextStepMs);
+    return out.changed;
 }
 
 void StartSchedule() {

@@ -55,7 +55,8 @@ inline constexpr std::uint32_t kShortestStepMs = 1000;
 ScheduleConfig CurrentConfig();
 
 void StartSchedule();
-void RunScheduleStep();
+// True when the step put FilterState on the screen (switched or moved the level).
+bool RunScheduleStep();
 void HandleTimeChange();
 void NoteManualChoice();
 void CycleScheduleMode();

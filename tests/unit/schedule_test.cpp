@@ -337,6 +337,60 @@ TEST_F(ScheduleTest, AResumeAfterSleepingThroughDawnLiftsTheVeil) {
     });
 }
 
+// A settle during the fade moves the level and re-applies what a display
+// change may have dropped: one colour effect, not two, so one refusal counts
+// once toward the two that switch to legacy ramps. In the full night the step
+// changes nothing and the settle's own re-application is the one.
+TEST_F(ScheduleTest, ADisplaySettlePutsTheFilterOnTheScreenOnce) {
+    const struct {
+        const char* what;
+        std::uint64_t at;
+    } cases[] = {
+        {"in the dusk fade", Local(0, 21, 10)},
+        {"in the full night", Local(0, 23, 0)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        StartFresh();
+        WriteSettings(kTimes);
+        RunAt(c.at, [] {
+            ASSERT_TRUE(core::State().filter.enabled);
+            // The next step is seconds away, beyond both settles.
+            ASSERT_GT(fake::TimerPeriod(core::TIMER_SCHEDULE), 1000u);
+            const auto settle = [] {
+                const std::size_t before = fake::ColorEffectCalls().size();
+                Send(os::WM_DISPLAYCHANGE);
+                fake::Advance(300);
+                return fake::ColorEffectCalls().size() - before;
+            };
+            EXPECT_EQ(settle(), 1u);
+            EXPECT_TRUE(fake::ColorEffectCalls().back().accepted);
+            EXPECT_NEAR(LevelOnScreen(), core::State().filter.level, 1e-6);
+            fake::RefuseColorEffects(os::ERROR_INVALID_PARAMETER);
+            EXPECT_EQ(settle(), 1u);
+            EXPECT_EQ(core::State().colorEffectFailures, 1);
+            EXPECT_FALSE(core::State().useLegacyGamma);
+        });
+    }
+}
+
+// The API failed at start-up and the machine slept into the night: the settle
+// starts the API before the step switches the filter on, so the night shows.
+TEST_F(ScheduleTest, AResumeIntoTheNightStartsTheApiForTheStep) {
+    WriteSettings(kTimes);
+    fake::FailMagInitialize(5);
+    RunAt(Local(0, 12, 0), [] {
+        fake::FailMagInitialize(0);
+        ASSERT_FALSE(core::State().magInitialized);
+        fake::SetClock(Local(0, 23, 0), kOffset);
+        Send(os::WM_POWERBROADCAST, os::PBT_APMRESUMEAUTOMATIC);
+        fake::Advance(1200);
+        EXPECT_TRUE(core::State().magInitialized);
+        EXPECT_EQ(fake::ColorEffectCalls().size(), 1u);
+        EXPECT_TRUE(ScreenIsUsersSetting());
+    });
+}
+
 TEST_F(ScheduleTest, SessionEndStopsTheScheduleSoNothingIsTintedAgain) {
     WriteSettings(kTimes);
     RunAt(Local(0, 20, 59), [] {

@@ -60,10 +60,12 @@ std::int64_t HandoverMs(const ScheduleConfig& config, std::int64_t fromMs, std::
 }
 
 // Where the sun is computed: the place in settings.ini, else the time zone's.
+// The clock's offset is kept with it, so the next step knows the place is current.
 void RefreshPlace(std::int32_t clockOffsetMinutes) {
     core::AppState& s = core::State();
     core::ScheduleState& st = s.scheduleState;
     st.placeKnown = true;
+    st.clockOffsetMinutes = clockOffsetMinutes;
     if (s.schedule.placeSet) {
         st.placeSource = core::PlaceSource::Settings;
         st.latitude = s.schedule.latitude;
@@ -82,6 +84,14 @@ void RefreshPlace(std::int32_t clockOffsetMinutes) {
     st.longitude = place.longitude;
     st.zoneKey = haveZone ? zone.keyName : std::u16string();
     st.zoneBiasMinutes = -standardOffset;
+}
+
+// The row, the report or a click may come before the first step of a freshly
+// chosen mode.
+ClockReading ClockWithPlace() {
+    const ClockReading now = ReadClock();
+    if (!core::State().scheduleState.placeKnown) RefreshPlace(now.offsetMinutes);
+    return now;
 }
 
 void RecomputeHandover(const ClockReading& now) {
@@ -161,7 +171,6 @@ bool RunScheduleStep() {
     // A new time zone (or daylight saving) moves the estimated place and set times.
     if (!st.placeKnown || now.offsetMinutes != st.clockOffsetMinutes) {
         RefreshPlace(now.offsetMinutes);
-        st.clockOffsetMinutes = now.offsetMinutes;
         RecomputeHandover(now);
     }
 
@@ -201,7 +210,6 @@ void HandleTimeChange() {
     if (s.schedule.mode == core::ScheduleMode::Off) return;
     const ClockReading now = ReadClock();
     RefreshPlace(now.offsetMinutes);
-    s.scheduleState.clockOffsetMinutes = now.offsetMinutes;
     RecomputeHandover(now);
     RunScheduleStep();
 }
@@ -210,11 +218,7 @@ void NoteManualChoice() {
     core::AppState& s = core::State();
     core::ScheduleState& st = s.scheduleState;
     if (s.schedule.mode == core::ScheduleMode::Off) return;
-    const ClockReading now = ReadClock();
-    if (!st.placeKnown) {
-        RefreshPlace(now.offsetMinutes);
-        st.clockOffsetMinutes = now.offsetMinutes;
-    }
+    const ClockReading now = ClockWithPlace();
     const ScheduleConfig config = CurrentConfig();
     const VeilReading reading = ReadingAt(config, Seconds(now.utcMs), now.offsetMinutes);
     st.phaseKnown = true;
@@ -266,13 +270,6 @@ std::u16string ModeLabel(core::ScheduleMode mode) {
 }
 
 namespace {
-
-// The row may paint before the first step of a freshly chosen mode.
-ClockReading ClockWithPlace() {
-    const ClockReading now = ReadClock();
-    if (!core::State().scheduleState.placeKnown) RefreshPlace(now.offsetMinutes);
-    return now;
-}
 
 std::u16string TodayTimesAt(const ClockReading& now) {
     const double t = Seconds(now.utcMs);

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -321,6 +322,30 @@ TEST_F(ScheduleTest, TheEstimatedPlaceFollowsTheTimeZone) {
         Send(os::WM_TIMECHANGE);
         EXPECT_EQ(st.longitude, 15.0) << "without the zone, the clock's own offset";
     });
+}
+
+// The row, the report or a click may find the place before the first step of
+// a mode; the step then finds it current and asks the time zone no more.
+TEST_F(ScheduleTest, ThePlaceFoundBeforeTheFirstStepServesTheStep) {
+    const struct {
+        const char* what;
+        std::function<void()> ask;
+    } cases[] = {
+        {"the row", [] { schedule::TodayTimesText(); }},
+        {"the report", [] { schedule::SummarizeSchedule(); }},
+        {"a click", [] { schedule::NoteManualChoice(); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        StartFresh();
+        fake::SetClock(Local(0, 12, 0), kOffset);
+        core::State().schedule.mode = core::ScheduleMode::Sun;
+        c.ask();
+        EXPECT_EQ(fake::DynamicTimeZoneQueries(), 1);
+        schedule::RunScheduleStep();
+        EXPECT_EQ(fake::DynamicTimeZoneQueries(), 1);
+        EXPECT_EQ(core::State().scheduleState.placeSource, core::PlaceSource::TimeZone);
+    }
 }
 
 TEST_F(ScheduleTest, AResumeAfterSleepingThroughDawnLiftsTheVeil) {

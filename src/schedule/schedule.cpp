@@ -200,17 +200,11 @@ bool RunScheduleStep() {
     return out.changed;
 }
 
-void StartSchedule() {
-    if (core::State().schedule.mode == core::ScheduleMode::Off) return;
-    RunScheduleStep();
-}
-
 void HandleTimeChange() {
     core::AppState& s = core::State();
     if (s.schedule.mode == core::ScheduleMode::Off) return;
-    const ClockReading now = ReadClock();
-    RefreshPlace(now.offsetMinutes);
-    RecomputeHandover(now);
+    // A new zone's key may come with the same offset, so the step cannot tell.
+    s.scheduleState.placeKnown = false;
     RunScheduleStep();
 }
 

@@ -74,6 +74,32 @@ int Count(const std::u16string& message) {
     return n;
 }
 
+// The next step comes when the level has moved by a hundredth, after a second
+// at the soonest and on the next minute at the latest, the minute winning when
+// it is nearer than a second.
+TEST(ScheduleStepTest, TheNextStepFollowsTheFadeWithinASecondAndTheNextMinute) {
+    const struct {
+        const char* what;
+        std::int32_t fadeMinutes;
+        std::uint64_t atMs;
+        std::uint32_t nextStepMs;
+    } cases[] = {
+        {"a 30-minute fade: a hundredth in 18 s", 30, Local(0, 21, 10) * 1000, 18000},
+        {"a 1-minute fade: a second at the soonest", 1, Local(0, 21, 0, 10) * 1000, 1000},
+        {"a 1-minute fade, 0.8 s before the minute", 1, Local(0, 21, 0, 59) * 1000 + 200, 800},
+        {"no fade, 0.4 s before dusk", 0, Local(0, 20, 59, 59) * 1000 + 600, 400},
+        {"the full night: on the minute", 30, Local(0, 23, 0, 20) * 1000, 40000},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        schedule::StepInput in;
+        in.config.mode = core::ScheduleMode::Times;
+        in.config.fadeMinutes = c.fadeMinutes;
+        in.now = {static_cast<std::int64_t>(c.atMs), kOffset};
+        EXPECT_EQ(schedule::EvaluateStep(in).nextStepMs, c.nextStepMs);
+    }
+}
+
 class ScheduleTest : public AppTest {
 protected:
     void SetUp() override { StartFresh(); }

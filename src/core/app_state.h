@@ -47,7 +47,7 @@ struct ScheduleState {
     double latitude = 0.0;
     double longitude = 0.0;
     std::u16string zoneKey;                // the time zone the place was estimated from
-    std::int32_t zoneBiasMinutes = 0;      // its standard bias (UTC = local + bias)
+    std::int32_t zoneOffsetMinutes = 0;    // its standard time minus UTC
     std::int32_t clockOffsetMinutes = 0;   // local clock - UTC at the last evaluation
     bool phaseKnown = false;
     bool night = false;                    // the last boundary passed was a dusk

@@ -83,7 +83,7 @@ void RefreshPlace(std::int32_t clockOffsetMinutes) {
     st.latitude = place.latitude;
     st.longitude = place.longitude;
     st.zoneKey = haveZone ? zone.keyName : std::u16string();
-    st.zoneBiasMinutes = -standardOffset;
+    st.zoneOffsetMinutes = standardOffset;
 }
 
 // The row, the report or a click may come before the first step of a freshly
@@ -278,9 +278,9 @@ std::u16string PlaceText() {
         case core::PlaceSource::TimeZone: return text + u" (time zone " + st.zoneKey + u")";
         case core::PlaceSource::UtcOffset: break;
     }
-    const std::int32_t offset = -st.zoneBiasMinutes;
-    const std::int32_t size = offset < 0 ? -offset : offset;
-    return text + core::Format(u" (UTC offset %s%02d:%02d)", offset < 0 ? u"-" : u"+", size / 60, size % 60);
+    const bool west = st.zoneOffsetMinutes < 0;
+    const std::int32_t size = west ? -st.zoneOffsetMinutes : st.zoneOffsetMinutes;
+    return text + core::Format(u" (UTC offset %s%02d:%02d)", west ? u"-" : u"+", size / 60, size % 60);
 }
 
 std::u16string OverrideText(const ClockReading& now) {

@@ -344,9 +344,11 @@ TEST_F(ScheduleTest, TheEstimatedPlaceFollowsTheTimeZone) {
         EXPECT_EQ(st.placeSource, core::PlaceSource::UtcOffset);
         EXPECT_EQ(st.latitude, 0.0);
         EXPECT_EQ(st.longitude, -75.0);
+        EXPECT_EQ(schedule::SummarizeSchedule().place, u"0.0000, -75.0000 (UTC offset -05:00)");
         fake::SetDynamicTimeZone(os::TIME_ZONE_ID_INVALID, u"", 0);
         Send(os::WM_TIMECHANGE);
         EXPECT_EQ(st.longitude, 15.0) << "without the zone, the clock's own offset";
+        EXPECT_EQ(schedule::SummarizeSchedule().place, u"0.0000, 15.0000 (UTC offset +01:00)");
     });
 }
 

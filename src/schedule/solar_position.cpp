@@ -106,15 +106,4 @@ AltitudeCrossing CrossAltitude(std::int64_t day, double latitude, double longitu
     return crossing;
 }
 
-SunriseSunset SunriseAndSunset(std::int64_t day, double latitude, double longitude) {
-    SunriseSunset result;
-    const AltitudeCrossing rise = CrossAltitude(day, latitude, longitude, kSunriseAltitude, true);
-    const AltitudeCrossing set = CrossAltitude(day, latitude, longitude, kSunriseAltitude, false);
-    if (rise.kind == AltitudeCrossing::Kind::Crosses) result.sunrise = rise.utcSeconds;
-    if (set.kind == AltitudeCrossing::Kind::Crosses) result.sunset = set.utcSeconds;
-    result.polarDay = !result.sunrise && !result.sunset && rise.kind == AltitudeCrossing::Kind::AlwaysAbove;
-    result.polarNight = !result.sunrise && !result.sunset && rise.kind == AltitudeCrossing::Kind::AlwaysBelow;
-    return result;
-}
-
 }  // namespace schedule

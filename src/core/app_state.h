@@ -36,6 +36,9 @@ struct ScheduleSettings {
     std::int32_t nightStart = 21 * 60;  // minutes after local midnight
     std::int32_t nightEnd = 7 * 60;
     std::int32_t fadeMinutes = 30;      // 0..120
+    // settings.ini holds "Mode" (read at the load or written since), so a save
+    // keeps the section up to date even while the schedule is Off.
+    bool modeInFile = false;
 };
 
 enum class PlaceSource : std::uint8_t { Settings, TimeZone, UtcOffset };

@@ -207,7 +207,6 @@ TEST_F(ScheduleTest, TheDuskFadeRisesInHundredthsToExactlyTheUsersMatrix) {
         EXPECT_TRUE(ScreenIsUsersSetting());
         EXPECT_EQ(core::State().filter.level, 1.0);
         // The night is full: back to a step a minute, on the minute.
-        EXPECT_EQ(fake::TimerDue(core::TIMER_SCHEDULE) % 60000, fake::TimerDue(core::TIMER_SCHEDULE) % 60000);
         EXPECT_LE(fake::TimerPeriod(core::TIMER_SCHEDULE), 60000u);
         EXPECT_EQ((os::GetUtcMillisecondsSince1970() + fake::TimerPeriod(core::TIMER_SCHEDULE)) % 60000, 0u);
         EXPECT_EQ(Count(u"Schedule: night begins"), 1);

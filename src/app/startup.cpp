@@ -255,7 +255,7 @@ int RunDuskveil(os::ModuleHandle instance, std::u16string_view commandLine) {
     AddTrayIconAtStartup();
     // Settings, colour backend, window and tray icon are all there now: a start
     // at night begins warm, and the icon says so.
-    schedule::StartSchedule();
+    schedule::RunScheduleStep();
 
     const int exitCode = RunMessageLoop();
     os::CoUninitialize();

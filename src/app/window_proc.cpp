@@ -102,14 +102,17 @@ void OnDisplaySettled(os::WindowHandle window) {
     os::KillTimer(window, core::TIMER_DISPLAY_SETTLE);
     // A new scale of the primary display comes with new system cursors.
     color::FollowPrimaryDpi();
-    // After a sleep the clock may have passed a dusk or a dawn.
-    schedule::RunScheduleStep();
-    // A display change or a resume can drop the colour effect or the ramps.
+    // A display change or a resume can drop the colour effect or the ramps, and
+    // stop the API. It starts again before the schedule's step, which may switch
+    // the filter on.
     const core::AppState& s = core::State();
-    if (s.filter.enabled) {
-        if (!s.useLegacyGamma && !s.magInitialized) color::InitMagnification();
-        color::ApplyFilter();
-    }
+    const bool filterMayShow = s.filter.enabled || s.schedule.mode != core::ScheduleMode::Off;
+    if (filterMayShow && !s.useLegacyGamma && !s.magInitialized) color::InitMagnification();
+    // After a sleep the clock may have passed a dusk or a dawn. A step that put
+    // the filter on the screen has re-applied it; once more would count a
+    // refusal twice toward the fallback to legacy ramps.
+    const bool applied = schedule::RunScheduleStep();
+    if (s.filter.enabled && !applied) color::ApplyFilter();
     brightness::HandleDisplaySettled();
     RepaintStep();
 }

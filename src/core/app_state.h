@@ -36,6 +36,9 @@ struct ScheduleSettings {
     std::int32_t nightStart = 21 * 60;  // minutes after local midnight
     std::int32_t nightEnd = 7 * 60;
     std::int32_t fadeMinutes = 30;      // 0..120
+    // settings.ini holds "Mode" (read at the load or written since), so a save
+    // keeps the section up to date even while the schedule is Off.
+    bool modeInFile = false;
 };
 
 enum class PlaceSource : std::uint8_t { Settings, TimeZone, UtcOffset };
@@ -47,7 +50,7 @@ struct ScheduleState {
     double latitude = 0.0;
     double longitude = 0.0;
     std::u16string zoneKey;                // the time zone the place was estimated from
-    std::int32_t zoneBiasMinutes = 0;      // its standard bias (UTC = local + bias)
+    std::int32_t zoneOffsetMinutes = 0;    // its standard time minus UTC
     std::int32_t clockOffsetMinutes = 0;   // local clock - UTC at the last evaluation
     bool phaseKnown = false;
     bool night = false;                    // the last boundary passed was a dusk

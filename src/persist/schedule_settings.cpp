@@ -55,13 +55,17 @@ void LogBadValue(const char16_t* key, const std::u16string& text, std::u16string
     core::LogEvent(u"Schedule: settings.ini has %s=\"%s\", using %s", key, text, using_);
 }
 
-core::ScheduleMode ReadMode(const std::u16string& path) {
+void ReadMode(const std::u16string& path, core::ScheduleSettings& schedule) {
     const Value v = ReadValue(path, u"Mode");
-    if (!v.present) return core::ScheduleMode::Off;
+    schedule.modeInFile = v.present;
+    schedule.mode = core::ScheduleMode::Off;
+    if (!v.present) return;
     const std::optional<std::int64_t> n = ParseInteger(v.text);
-    if (n && *n >= 0 && *n <= 2) return static_cast<core::ScheduleMode>(*n);
+    if (n && *n >= 0 && *n <= 2) {
+        schedule.mode = static_cast<core::ScheduleMode>(*n);
+        return;
+    }
     LogBadValue(u"Mode", v.text, u"0 (off)");
-    return core::ScheduleMode::Off;
 }
 
 std::int32_t ReadClockTime(const std::u16string& path, const char16_t* key, std::int32_t fallback) {
@@ -170,7 +174,7 @@ std::u16string DegreesText(double degrees) {
 void LoadScheduleSettings(const std::u16string& path) {
     core::ScheduleSettings& schedule = core::State().schedule;
     schedule = core::ScheduleSettings{};
-    schedule.mode = ReadMode(path);
+    ReadMode(path, schedule);
     ReadPlace(path, schedule);
     schedule.nightStart = ReadClockTime(path, u"NightStart", schedule.nightStart);
     schedule.nightEnd = ReadClockTime(path, u"NightEnd", schedule.nightEnd);
@@ -178,10 +182,11 @@ void LoadScheduleSettings(const std::u16string& path) {
 }
 
 void SaveScheduleSettings(const std::u16string& path) {
-    const core::ScheduleSettings& schedule = core::State().schedule;
-    if (schedule.mode == core::ScheduleMode::Off && !ReadValue(path, u"Mode").present) return;
-    os::WritePrivateProfileString(kScheduleSection, u"Mode", core::Format(u"%d", static_cast<int>(schedule.mode)),
-                                  path);
+    core::ScheduleSettings& schedule = core::State().schedule;
+    if (schedule.mode == core::ScheduleMode::Off && !schedule.modeInFile) return;
+    if (os::WritePrivateProfileString(kScheduleSection, u"Mode", core::Format(u"%d", static_cast<int>(schedule.mode)),
+                                      path))
+        schedule.modeInFile = true;
     // An estimated place is not written: it would pin the estimate of today's
     // time zone. A bad value in the file stays for the user to mend.
     if (schedule.placeSet) {

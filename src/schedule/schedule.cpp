@@ -60,10 +60,12 @@ std::int64_t HandoverMs(const ScheduleConfig& config, std::int64_t fromMs, std::
 }
 
 // Where the sun is computed: the place in settings.ini, else the time zone's.
+// The clock's offset is kept with it, so the next step knows the place is current.
 void RefreshPlace(std::int32_t clockOffsetMinutes) {
     core::AppState& s = core::State();
     core::ScheduleState& st = s.scheduleState;
     st.placeKnown = true;
+    st.clockOffsetMinutes = clockOffsetMinutes;
     if (s.schedule.placeSet) {
         st.placeSource = core::PlaceSource::Settings;
         st.latitude = s.schedule.latitude;
@@ -81,7 +83,15 @@ void RefreshPlace(std::int32_t clockOffsetMinutes) {
     st.latitude = place.latitude;
     st.longitude = place.longitude;
     st.zoneKey = haveZone ? zone.keyName : std::u16string();
-    st.zoneBiasMinutes = -standardOffset;
+    st.zoneOffsetMinutes = standardOffset;
+}
+
+// The row, the report or a click may come before the first step of a freshly
+// chosen mode.
+ClockReading ClockWithPlace() {
+    const ClockReading now = ReadClock();
+    if (!core::State().scheduleState.placeKnown) RefreshPlace(now.offsetMinutes);
+    return now;
 }
 
 void RecomputeHandover(const ClockReading& now) {
@@ -150,18 +160,17 @@ ScheduleConfig CurrentConfig() {
     return c;
 }
 
-void RunScheduleStep() {
+bool RunScheduleStep() {
     core::AppState& s = core::State();
     core::ScheduleState& st = s.scheduleState;
     if (s.schedule.mode == core::ScheduleMode::Off) {
         if (s.mainWindow) os::KillTimer(s.mainWindow, core::TIMER_SCHEDULE);
-        return;
+        return false;
     }
     const ClockReading now = ReadClock();
     // A new time zone (or daylight saving) moves the estimated place and set times.
     if (!st.placeKnown || now.offsetMinutes != st.clockOffsetMinutes) {
         RefreshPlace(now.offsetMinutes);
-        st.clockOffsetMinutes = now.offsetMinutes;
         RecomputeHandover(now);
     }
 
@@ -188,20 +197,14 @@ void RunScheduleStep() {
     }
     if (out.changed || out.nightBegins || out.dayBegins || out.overrideEnds) core::RequestRepaint();
     ArmTimer(out.nextStepMs);
-}
-
-void StartSchedule() {
-    if (core::State().schedule.mode == core::ScheduleMode::Off) return;
-    RunScheduleStep();
+    return out.changed;
 }
 
 void HandleTimeChange() {
     core::AppState& s = core::State();
     if (s.schedule.mode == core::ScheduleMode::Off) return;
-    const ClockReading now = ReadClock();
-    RefreshPlace(now.offsetMinutes);
-    s.scheduleState.clockOffsetMinutes = now.offsetMinutes;
-    RecomputeHandover(now);
+    // A new zone's key may come with the same offset, so the step cannot tell.
+    s.scheduleState.placeKnown = false;
     RunScheduleStep();
 }
 
@@ -209,11 +212,7 @@ void NoteManualChoice() {
     core::AppState& s = core::State();
     core::ScheduleState& st = s.scheduleState;
     if (s.schedule.mode == core::ScheduleMode::Off) return;
-    const ClockReading now = ReadClock();
-    if (!st.placeKnown) {
-        RefreshPlace(now.offsetMinutes);
-        st.clockOffsetMinutes = now.offsetMinutes;
-    }
+    const ClockReading now = ClockWithPlace();
     const ScheduleConfig config = CurrentConfig();
     const VeilReading reading = ReadingAt(config, Seconds(now.utcMs), now.offsetMinutes);
     st.phaseKnown = true;
@@ -266,13 +265,6 @@ std::u16string ModeLabel(core::ScheduleMode mode) {
 
 namespace {
 
-// The row may paint before the first step of a freshly chosen mode.
-ClockReading ClockWithPlace() {
-    const ClockReading now = ReadClock();
-    if (!core::State().scheduleState.placeKnown) RefreshPlace(now.offsetMinutes);
-    return now;
-}
-
 std::u16string TodayTimesAt(const ClockReading& now) {
     const double t = Seconds(now.utcMs);
     return DayTimesText(TimesOfLocalDay(CurrentConfig(), LocalDay(t, now.offsetMinutes), now.offsetMinutes));
@@ -286,9 +278,9 @@ std::u16string PlaceText() {
         case core::PlaceSource::TimeZone: return text + u" (time zone " + st.zoneKey + u")";
         case core::PlaceSource::UtcOffset: break;
     }
-    const std::int32_t offset = -st.zoneBiasMinutes;
-    const std::int32_t size = offset < 0 ? -offset : offset;
-    return text + core::Format(u" (UTC offset %s%02d:%02d)", offset < 0 ? u"-" : u"+", size / 60, size % 60);
+    const bool west = st.zoneOffsetMinutes < 0;
+    const std::int32_t size = west ? -st.zoneOffsetMinutes : st.zoneOffsetMinutes;
+    return text + core::Format(u" (UTC offset %s%02d:%02d)", west ? u"-" : u"+", size / 60, size % 60);
 }
 
 std::u16string OverrideText(const ClockReading& now) {

@@ -2,8 +2,8 @@
 // Night by itself: the evaluation TIMER_SCHEDULE runs, and what starts, moves
 // and overrides it. While the mode is Off none of this acts and FilterState's
 // level stays 1, so the filter is exactly what the user set.
-//   StartSchedule        the window's creation: a start at night begins warm;
-//   RunScheduleStep      the timer, and after a resume or a display settle;
+//   RunScheduleStep      the window's creation (a start at night begins warm),
+//                        the timer, and after a resume or a display settle;
 //   HandleTimeChange     WM_TIMECHANGE: the clock or the time zone moved;
 //   NoteManualChoice     a click on VEIL or a preset: the user's choice holds
 //                        until the next dusk or dawn;
@@ -54,8 +54,8 @@ inline constexpr std::uint32_t kShortestStepMs = 1000;
 // The schedule and its place as the evaluations use them.
 ScheduleConfig CurrentConfig();
 
-void StartSchedule();
-void RunScheduleStep();
+// True when the step put FilterState on the screen (switched or moved the level).
+bool RunScheduleStep();
 void HandleTimeChange();
 void NoteManualChoice();
 void CycleScheduleMode();

@@ -20,6 +20,12 @@ double Degrees(double radians) { return radians * (180.0 / kPi); }
 
 double ClampedLatitude(double latitude) { return std::clamp(latitude, -kLatitudeLimit, kLatitudeLimit); }
 
+// Solar noon of the UTC day from `midnight`, for the equation of time (minutes)
+// at or near that noon.
+double NoonWith(double midnight, double longitude, double equationOfTime) {
+    return midnight + (720.0 - 4.0 * longitude - equationOfTime) * 60.0;
+}
+
 }  // namespace
 
 SunGeometry SunGeometryAt(double utcSeconds) {
@@ -67,7 +73,7 @@ SunPosition SunPositionAt(double utcSeconds, double latitude, double longitude) 
 double SolarNoon(std::int64_t day, double longitude) {
     const double midnight = static_cast<double>(day) * kSecondsPerDay;
     double noon = midnight + kSecondsPerDay / 2.0 - longitude * kSecondsPerDegree;
-    for (int i = 0; i < 2; ++i) noon = midnight + (720.0 - 4.0 * longitude - SunGeometryAt(noon).equationOfTime) * 60.0;
+    for (int i = 0; i < 2; ++i) noon = NoonWith(midnight, longitude, SunGeometryAt(noon).equationOfTime);
     return noon;
 }
 
@@ -94,22 +100,10 @@ AltitudeCrossing CrossAltitude(std::int64_t day, double latitude, double longitu
             crossing.kind = AltitudeCrossing::Kind::Crosses;
             hourAngle = Degrees(std::acos(x));
         }
-        const double noon = midnight + (720.0 - 4.0 * longitude - g.equationOfTime) * 60.0;
-        t = noon + (rising ? -hourAngle : hourAngle) * kSecondsPerDegree;
+        t = NoonWith(midnight, longitude, g.equationOfTime) + (rising ? -hourAngle : hourAngle) * kSecondsPerDegree;
     }
     crossing.utcSeconds = t;
     return crossing;
-}
-
-SunriseSunset SunriseAndSunset(std::int64_t day, double latitude, double longitude) {
-    SunriseSunset result;
-    const AltitudeCrossing rise = CrossAltitude(day, latitude, longitude, kSunriseAltitude, true);
-    const AltitudeCrossing set = CrossAltitude(day, latitude, longitude, kSunriseAltitude, false);
-    if (rise.kind == AltitudeCrossing::Kind::Crosses) result.sunrise = rise.utcSeconds;
-    if (set.kind == AltitudeCrossing::Kind::Crosses) result.sunset = set.utcSeconds;
-    result.polarDay = !result.sunrise && !result.sunset && rise.kind == AltitudeCrossing::Kind::AlwaysAbove;
-    result.polarNight = !result.sunrise && !result.sunset && rise.kind == AltitudeCrossing::Kind::AlwaysBelow;
-    return result;
 }
 
 }  // namespace schedule

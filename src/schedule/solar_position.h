@@ -4,7 +4,6 @@
 // file. Times are UTC seconds since 1970; angles are degrees, latitude north
 // and longitude east positive. Geometric elevation: no refraction.
 #include <cstdint>
-#include <optional>
 
 namespace schedule {
 
@@ -36,16 +35,5 @@ struct AltitudeCrossing {
     double utcSeconds = 0.0;
 };
 AltitudeCrossing CrossAltitude(std::int64_t day, double latitude, double longitude, double altitude, bool rising);
-
-// Sunrise and sunset as almanacs give them: the upper limb on the horizon with
-// standard refraction (the centre at -0.833 degrees). None in polar day or night.
-inline constexpr double kSunriseAltitude = -0.833;
-struct SunriseSunset {
-    std::optional<double> sunrise;  // UTC seconds
-    std::optional<double> sunset;
-    bool polarDay = false;
-    bool polarNight = false;
-};
-SunriseSunset SunriseAndSunset(std::int64_t day, double latitude, double longitude);
 
 }  // namespace schedule

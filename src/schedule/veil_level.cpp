@@ -9,6 +9,11 @@ namespace {
 
 constexpr std::int32_t kMinutesPerDay = 1440;
 
+// From the start of the night to its end, 0..1439: a start equal to the end is no night.
+std::int32_t NightMinutes(std::int32_t nightStart, std::int32_t nightEnd) {
+    return ((nightEnd - nightStart) % kMinutesPerDay + kMinutesPerDay) % kMinutesPerDay;
+}
+
 double MinutesAfter(double minuteOfDay, std::int32_t mark) {
     double d = minuteOfDay - static_cast<double>(mark);
     if (d < 0.0) d += kMinutesPerDay;
@@ -25,7 +30,7 @@ double LevelFromElevation(double elevation) {
 
 TimesShape ShapeOfTimes(std::int32_t nightStart, std::int32_t nightEnd, std::int32_t fadeMinutes) {
     TimesShape shape;
-    shape.nightMinutes = ((nightEnd - nightStart) % kMinutesPerDay + kMinutesPerDay) % kMinutesPerDay;
+    shape.nightMinutes = NightMinutes(nightStart, nightEnd);
     if (shape.nightMinutes == 0) {
         shape.endLevel = 0.0;
         return shape;
@@ -63,8 +68,7 @@ double TimesLevel(double minuteOfDay, std::int32_t nightStart, std::int32_t nigh
 }
 
 bool TimesNight(double minuteOfDay, std::int32_t nightStart, std::int32_t nightEnd) {
-    const std::int32_t night = ((nightEnd - nightStart) % kMinutesPerDay + kMinutesPerDay) % kMinutesPerDay;
-    return MinutesAfter(minuteOfDay, nightStart) < night;
+    return MinutesAfter(minuteOfDay, nightStart) < NightMinutes(nightStart, nightEnd);
 }
 
 double LocalMinuteOfDay(double utcSeconds, std::int32_t offsetMinutes) {

@@ -30,6 +30,7 @@ void SetTimeZone(std::uint32_t result, std::u16string_view standardName, std::u1
 // 128-character field) and the biases in minutes (UTC = local + bias).
 void SetDynamicTimeZone(std::uint32_t result, std::u16string_view keyName, std::int32_t bias,
                         std::int32_t standardBias = 0);
+int DynamicTimeZoneQueries();  // calls of GetDynamicTimeZoneInformation
 void SetDwmComposition(std::int32_t hresult, bool enabled);
 // Adapters in enumeration order; device strings are cut to their 128-character field.
 void SetDisplayDevices(std::vector<os::DisplayDevice> devices);

@@ -30,6 +30,7 @@ struct DiagnosticsState {
     std::u16string dynamicZoneKey = u"W. Europe Standard Time";
     std::int32_t dynamicZoneBias = -60;
     std::int32_t dynamicZoneStandardBias = 0;
+    int dynamicZoneQueries = 0;
     std::int32_t dwmResult = 0;
     bool dwmEnabled = true;
     std::vector<os::DisplayDevice> devices{

@@ -198,6 +198,7 @@ struct Machine {
     std::set<std::u16string> unwritable;
     std::set<std::u16string> failingWrites;
     std::map<std::u16string, std::size_t> shortReads;  // path key -> most bytes one FileRead returns
+    int profileReads = 0;  // GetPrivateProfileInt/String calls
     std::u16string appData = kDefaultAppData;
     std::int32_t appDataResult = 0;
     std::vector<std::u16string> createDirectoryCalls;

@@ -429,6 +429,7 @@ void WriteFile(std::u16string_view path, std::string_view bytes);
 void WriteFile(std::u16string_view path, const std::vector<std::uint8_t>& bytes);
 std::string ReadFile(std::u16string_view path);  // empty when missing
 bool FileExists(std::u16string_view path);
+int ProfileReads();  // GetPrivateProfileInt/String calls, on any file
 bool DirectoryExists(std::u16string_view path);
 void MakeDirectory(std::u16string_view path);  // with its parents
 void RemovePath(std::u16string_view path);     // a file, or a folder with its contents

@@ -117,6 +117,7 @@ Location Find(const Profile& profile, std::u16string_view section, std::u16strin
 
 std::optional<std::u16string> Lookup(std::u16string_view section, std::u16string_view key,
                                      std::u16string_view path) {
+    ++M().profileReads;
     const std::u16string pathKey = fake::detail::PathKey(path);
     if (M().refusedOpens.count(pathKey) != 0) return std::nullopt;
     const auto node = fake::detail::FindNode(path);
@@ -223,3 +224,9 @@ bool DeletePrivateProfileSection(std::u16string_view section, std::u16string_vie
 }
 
 }  // namespace os
+
+namespace fake {
+
+int ProfileReads() { return M().profileReads; }
+
+}  // namespace fake

@@ -77,6 +77,7 @@ std::uint32_t GetTimeZoneInformation(TimeZoneInfo& info) {
 }
 
 std::uint32_t GetDynamicTimeZoneInformation(DynamicTimeZoneInfo& info) {
+    ++D().dynamicZoneQueries;
     info.keyName = Field(D().dynamicZoneKey, kTimeZoneKeyChars);
     info.bias = D().dynamicZoneBias;
     info.standardBias = D().dynamicZoneStandardBias;
@@ -122,6 +123,7 @@ void SetDynamicTimeZone(std::uint32_t result, std::u16string_view keyName, std::
     D().dynamicZoneBias = bias;
     D().dynamicZoneStandardBias = standardBias;
 }
+int DynamicTimeZoneQueries() { return D().dynamicZoneQueries; }
 
 void SetDwmComposition(std::int32_t hresult, bool enabled) {
     D().dwmResult = hresult;

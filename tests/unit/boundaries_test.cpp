@@ -111,10 +111,10 @@ TEST(BoundariesTest, TodaysTimesForTheRowAndTheReport) {
     const struct {
         int month, day;
         std::int32_t offset;
-        int on, off;  // local minutes
+        int on, off;  // local minutes: the reference rounded, as the row shows it
     } berlin[] = {
-        {12, 21, 60, 15 * 60 + 19 + 40 / 60, 7 * 60 + 33},  // 15:19:40, 07:33:21
-        {6, 21, 120, 21 * 60 + 0, 3 * 60 + 52},             // 21:00:51, 03:52:54
+        {12, 21, 60, 15 * 60 + 20, 7 * 60 + 33},  // 15:19:40, 07:33:21
+        {6, 21, 120, 21 * 60 + 1, 3 * 60 + 53},   // 21:00:51, 03:52:54
     };
     for (const auto& b : berlin) {
         const schedule::DayTimes t = schedule::TimesOfLocalDay(

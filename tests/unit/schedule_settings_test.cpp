@@ -135,8 +135,10 @@ TEST_F(ScheduleSettingsTest, FadeMinutesOutOfRangeAreLimitedAndHalfAPlaceIsNone)
 // an unreadable one stays in the file for the user to mend.
 TEST_F(ScheduleSettingsTest, TheSectionIsWrittenOnlyOnceTheScheduleWasUsed) {
     persist::LoadSettings();
+    const int reads = fake::ProfileReads();
     persist::SaveSettings();
     EXPECT_EQ(fake::ReadFile(kPath), kDefaultFile);
+    EXPECT_EQ(fake::ProfileReads(), reads) << "the load told whether the section is there";
 
     core::State().schedule.mode = core::ScheduleMode::Sun;
     persist::SaveSettings();
@@ -146,6 +148,7 @@ TEST_F(ScheduleSettingsTest, TheSectionIsWrittenOnlyOnceTheScheduleWasUsed) {
     persist::SaveSettings();
     EXPECT_EQ(fake::ReadFile(kPath), std::string(kDefaultFile) +
                                          "[Schedule]\r\nMode=0\r\nNightStart=21:00\r\nNightEnd=07:00\r\nFadeMinutes=30\r\n");
+    EXPECT_EQ(fake::ProfileReads(), reads);
 
     core::ResetState();
     fake::WriteFile(kPath, "[Schedule]\r\nMode=2\r\nLatitude=-33.8688\r\nLongitude=151.2093\r\nNightEnd=6:05\r\n");
@@ -163,6 +166,20 @@ TEST_F(ScheduleSettingsTest, TheSectionIsWrittenOnlyOnceTheScheduleWasUsed) {
     persist::SaveSettings();
     const std::string file = fake::ReadFile(kPath);
     EXPECT_NE(file.find("Latitude=north\r\nLongitude=13.4\r\n"), std::string::npos) << file;
+}
+
+// A Mode that never reached the file (its folder was gone) does not make a
+// later save while Off write the section.
+TEST_F(ScheduleSettingsTest, AModeThatFailedToReachTheFileStartsNoSection) {
+    persist::LoadSettings();
+    fake::RemovePath(u"C:\\Users\\tester\\AppData\\Roaming\\Duskveil2");
+    core::State().schedule.mode = core::ScheduleMode::Sun;
+    persist::SaveSettings();
+    EXPECT_FALSE(fake::FileExists(kPath));
+    fake::MakeDirectory(u"C:\\Users\\tester\\AppData\\Roaming\\Duskveil2");
+    core::State().schedule.mode = core::ScheduleMode::Off;
+    persist::SaveSettings();
+    EXPECT_EQ(fake::ReadFile(kPath), kDefaultFile);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -73,9 +74,37 @@ int Count(const std::u16string& message) {
     return n;
 }
 
+// The next step comes when the level has moved by a hundredth, after a second
+// at the soonest and on the next minute at the latest, the minute winning when
+// it is nearer than a second.
+TEST(ScheduleStepTest, TheNextStepFollowsTheFadeWithinASecondAndTheNextMinute) {
+    const struct {
+        const char* what;
+        std::int32_t fadeMinutes;
+        std::uint64_t atMs;
+        std::uint32_t nextStepMs;
+    } cases[] = {
+        {"a 30-minute fade: a hundredth in 18 s", 30, Local(0, 21, 10) * 1000, 18000},
+        {"a 1-minute fade: a second at the soonest", 1, Local(0, 21, 0, 10) * 1000, 1000},
+        {"a 1-minute fade, 0.8 s before the minute", 1, Local(0, 21, 0, 59) * 1000 + 200, 800},
+        {"no fade, 0.4 s before dusk", 0, Local(0, 20, 59, 59) * 1000 + 600, 400},
+        {"the full night: on the minute", 30, Local(0, 23, 0, 20) * 1000, 40000},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        schedule::StepInput in;
+        in.config.mode = core::ScheduleMode::Times;
+        in.config.fadeMinutes = c.fadeMinutes;
+        in.now = {static_cast<std::int64_t>(c.atMs), kOffset};
+        EXPECT_EQ(schedule::EvaluateStep(in).nextStepMs, c.nextStepMs);
+    }
+}
+
 class ScheduleTest : public AppTest {
 protected:
-    void SetUp() override {
+    void SetUp() override { StartFresh(); }
+    // A fresh machine in Berlin's time zone: each test, and each case of a table.
+    void StartFresh() {
         AppTest::SetUp();
         fake::SetDynamicTimeZone(os::TIME_ZONE_ID_STANDARD, u"W. Europe Standard Time", -60);
     }
@@ -100,9 +129,7 @@ TEST_F(ScheduleTest, AStartAtNightBeginsWarmAndAStartByDayStaysOff) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        fake::Reset();
-        core::ResetState();
-        fake::SetDynamicTimeZone(os::TIME_ZONE_ID_STANDARD, u"W. Europe Standard Time", -60);
+        StartFresh();
         WriteSettings(c.schedule);
         RunAt(c.start, [&] {
             const core::AppState& s = core::State();
@@ -180,7 +207,6 @@ TEST_F(ScheduleTest, TheDuskFadeRisesInHundredthsToExactlyTheUsersMatrix) {
         EXPECT_TRUE(ScreenIsUsersSetting());
         EXPECT_EQ(core::State().filter.level, 1.0);
         // The night is full: back to a step a minute, on the minute.
-        EXPECT_EQ(fake::TimerDue(core::TIMER_SCHEDULE) % 60000, fake::TimerDue(core::TIMER_SCHEDULE) % 60000);
         EXPECT_LE(fake::TimerPeriod(core::TIMER_SCHEDULE), 60000u);
         EXPECT_EQ((os::GetUtcMillisecondsSince1970() + fake::TimerPeriod(core::TIMER_SCHEDULE)) % 60000, 0u);
         EXPECT_EQ(Count(u"Schedule: night begins"), 1);
@@ -317,10 +343,36 @@ TEST_F(ScheduleTest, TheEstimatedPlaceFollowsTheTimeZone) {
         EXPECT_EQ(st.placeSource, core::PlaceSource::UtcOffset);
         EXPECT_EQ(st.latitude, 0.0);
         EXPECT_EQ(st.longitude, -75.0);
+        EXPECT_EQ(schedule::SummarizeSchedule().place, u"0.0000, -75.0000 (UTC offset -05:00)");
         fake::SetDynamicTimeZone(os::TIME_ZONE_ID_INVALID, u"", 0);
         Send(os::WM_TIMECHANGE);
         EXPECT_EQ(st.longitude, 15.0) << "without the zone, the clock's own offset";
+        EXPECT_EQ(schedule::SummarizeSchedule().place, u"0.0000, 15.0000 (UTC offset +01:00)");
     });
+}
+
+// The row, the report or a click may find the place before the first step of
+// a mode; the step then finds it current and asks the time zone no more.
+TEST_F(ScheduleTest, ThePlaceFoundBeforeTheFirstStepServesTheStep) {
+    const struct {
+        const char* what;
+        std::function<void()> ask;
+    } cases[] = {
+        {"the row", [] { schedule::TodayTimesText(); }},
+        {"the report", [] { schedule::SummarizeSchedule(); }},
+        {"a click", [] { schedule::NoteManualChoice(); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        StartFresh();
+        fake::SetClock(Local(0, 12, 0), kOffset);
+        core::State().schedule.mode = core::ScheduleMode::Sun;
+        c.ask();
+        EXPECT_EQ(fake::DynamicTimeZoneQueries(), 1);
+        schedule::RunScheduleStep();
+        EXPECT_EQ(fake::DynamicTimeZoneQueries(), 1);
+        EXPECT_EQ(core::State().scheduleState.placeSource, core::PlaceSource::TimeZone);
+    }
 }
 
 TEST_F(ScheduleTest, AResumeAfterSleepingThroughDawnLiftsTheVeil) {
@@ -334,6 +386,60 @@ TEST_F(ScheduleTest, AResumeAfterSleepingThroughDawnLiftsTheVeil) {
         EXPECT_TRUE(ScreenIsNeutral());
         EXPECT_FALSE(core::State().cursorsTinted);
         EXPECT_EQ(Count(u"Schedule: day begins"), 1);
+    });
+}
+
+// A settle during the fade moves the level and re-applies what a display
+// change may have dropped: one colour effect, not two, so one refusal counts
+// once toward the two that switch to legacy ramps. In the full night the step
+// changes nothing and the settle's own re-application is the one.
+TEST_F(ScheduleTest, ADisplaySettlePutsTheFilterOnTheScreenOnce) {
+    const struct {
+        const char* what;
+        std::uint64_t at;
+    } cases[] = {
+        {"in the dusk fade", Local(0, 21, 10)},
+        {"in the full night", Local(0, 23, 0)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        StartFresh();
+        WriteSettings(kTimes);
+        RunAt(c.at, [] {
+            ASSERT_TRUE(core::State().filter.enabled);
+            // The next step is seconds away, beyond both settles.
+            ASSERT_GT(fake::TimerPeriod(core::TIMER_SCHEDULE), 1000u);
+            const auto settle = [] {
+                const std::size_t before = fake::ColorEffectCalls().size();
+                Send(os::WM_DISPLAYCHANGE);
+                fake::Advance(300);
+                return fake::ColorEffectCalls().size() - before;
+            };
+            EXPECT_EQ(settle(), 1u);
+            EXPECT_TRUE(fake::ColorEffectCalls().back().accepted);
+            EXPECT_NEAR(LevelOnScreen(), core::State().filter.level, 1e-6);
+            fake::RefuseColorEffects(os::ERROR_INVALID_PARAMETER);
+            EXPECT_EQ(settle(), 1u);
+            EXPECT_EQ(core::State().colorEffectFailures, 1);
+            EXPECT_FALSE(core::State().useLegacyGamma);
+        });
+    }
+}
+
+// The API failed at start-up and the machine slept into the night: the settle
+// starts the API before the step switches the filter on, so the night shows.
+TEST_F(ScheduleTest, AResumeIntoTheNightStartsTheApiForTheStep) {
+    WriteSettings(kTimes);
+    fake::FailMagInitialize(5);
+    RunAt(Local(0, 12, 0), [] {
+        fake::FailMagInitialize(0);
+        ASSERT_FALSE(core::State().magInitialized);
+        fake::SetClock(Local(0, 23, 0), kOffset);
+        Send(os::WM_POWERBROADCAST, os::PBT_APMRESUMEAUTOMATIC);
+        fake::Advance(1200);
+        EXPECT_TRUE(core::State().magInitialized);
+        EXPECT_EQ(fake::ColorEffectCalls().size(), 1u);
+        EXPECT_TRUE(ScreenIsUsersSetting());
     });
 }
 

@@ -102,17 +102,19 @@ void OnDisplaySettled(os::WindowHandle window) {
     os::KillTimer(window, core::TIMER_DISPLAY_SETTLE);
     // A new scale of the primary display comes with new system cursors.
     color::FollowPrimaryDpi();
-    // A display change or a resume can drop the colour effect or the ramps, and
-    // stop the API. It starts again before the schedule's step, which may switch
-    // the filter on.
-    const core::AppState& s = core::State();
-    const bool filterMayShow = s.filter.enabled || s.schedule.mode != core::ScheduleMode::Off;
-    if (filterMayShow && !s.useLegacyGamma && !s.magInitialized) color::InitMagnification();
-    // After a sleep the clock may have passed a dusk or a dawn. A step that put
-    // the filter on the screen has re-applied it; once more would count a
-    // refusal twice toward the fallback to legacy ramps.
+    // After a sleep the clock may have passed a dusk or a dawn.
     const bool applied = schedule::RunScheduleStep();
-    if (s.filter.enabled && !applied) color::ApplyFilter();
+    // A display change or a resume can drop the colour effect or the ramps, and
+    // stop the API. A step that put the filter on a working API has applied it;
+    // once more would count one refusal twice toward the fallback to legacy
+    // ramps. An API that is down starts again only for a filter that is on, so
+    // a day spent with the filter off never meets its failure box.
+    const core::AppState& s = core::State();
+    if (s.filter.enabled) {
+        const bool restart = !s.useLegacyGamma && !s.magInitialized;
+        if (restart) color::InitMagnification();
+        if (restart || !applied) color::ApplyFilter();
+    }
     brightness::HandleDisplaySettled();
     RepaintStep();
 }

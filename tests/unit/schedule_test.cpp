@@ -443,6 +443,22 @@ TEST_F(ScheduleTest, AResumeIntoTheNightStartsTheApiForTheStep) {
     });
 }
 
+// By day the filter is off: a settle does not try an API that is down, whose
+// failure box would then come with every display change.
+TEST_F(ScheduleTest, ByDayASettleLeavesAnApiThatIsDownAlone) {
+    WriteSettings(kTimes);
+    fake::FailMagInitialize(5);
+    RunAt(Local(0, 12, 0), [] {
+        ASSERT_FALSE(core::State().filter.enabled);
+        const std::size_t boxes = fake::MessageBoxes().size();
+        Send(os::WM_DISPLAYCHANGE);
+        fake::Advance(300);
+        EXPECT_EQ(fake::MessageBoxes().size(), boxes);
+        EXPECT_FALSE(core::State().magInitialized);
+        fake::FailMagInitialize(0);
+    });
+}
+
 TEST_F(ScheduleTest, SessionEndStopsTheScheduleSoNothingIsTintedAgain) {
     WriteSettings(kTimes);
     RunAt(Local(0, 20, 59), [] {

@@ -100,6 +100,8 @@ void OnDisplayJobDone(std::uintptr_t id) {
 
 void OnDisplaySettled(os::WindowHandle window) {
     os::KillTimer(window, core::TIMER_DISPLAY_SETTLE);
+    // A resume may bring other displays, and a list taken while they changed may be short of one.
+    color::ForgetAttachedDisplays();
     // A new scale of the primary display comes with new system cursors.
     color::FollowPrimaryDpi();
     // After a sleep the clock may have passed a dusk or a dawn.
@@ -264,6 +266,8 @@ std::intptr_t WindowProc(os::WindowHandle window, std::uint32_t message, std::ui
             core::State().popupHadFocus = true;
             return os::MA_ACTIVATE;
         case os::WM_DISPLAYCHANGE:
+            // Even a ramp set before the settle goes to the displays attached now.
+            color::ForgetAttachedDisplays();
             // Once the session ends nothing is re-applied or re-locked.
             if (s.sessionEnded) return 0;
             os::KillTimer(window, core::TIMER_DISPLAY_SETTLE);

@@ -40,6 +40,15 @@ std::vector<std::u16string> AttachedDisplays() {
     return names;
 }
 
+// Listing the displays asks the driver about every output of every adapter, too
+// much for each step of a drag; the set changes only with a display change or a
+// resume, which forget the list, and it is listed again when next needed.
+const std::vector<std::u16string>& KnownDisplays() {
+    std::vector<std::u16string>& known = core::State().attachedDisplays;
+    if (known.empty()) known = AttachedDisplays();
+    return known;
+}
+
 bool Contains(const std::vector<std::u16string>& names, const std::u16string& name) {
     return std::find(names.begin(), names.end(), name) != names.end();
 }
@@ -75,7 +84,7 @@ Application LoadRamp(const os::GammaRamp& ramp) {
     core::AppState& s = core::State();
     std::vector<std::u16string> refused, mismatched;
     Application result;
-    for (const std::u16string& display : AttachedDisplays()) {
+    for (const std::u16string& display : KnownDisplays()) {
         switch (LoadRampOn(display, ramp)) {
             case DisplayResult::Refused: refused.push_back(display); break;
             case DisplayResult::Mismatched: mismatched.push_back(display); break;
@@ -189,12 +198,14 @@ void RestoreIdentityRamp() {
     // Legacy mode owns every display's ramp (an earlier run may have left one
     // anywhere); otherwise only the displays this run changed are ours to reset,
     // and a calibration another program set elsewhere stays.
-    const std::vector<std::u16string> targets = s.useLegacyGamma ? AttachedDisplays() : s.rampDisplaysChanged;
+    const std::vector<std::u16string> targets = s.useLegacyGamma ? KnownDisplays() : s.rampDisplaysChanged;
     for (const std::u16string& display : targets) {
         const os::ScopedDisplayDc dc(display);
         if (dc && os::SetDeviceGammaRamp(dc.get(), identity)) std::erase(s.rampDisplaysChanged, display);
     }
 }
+
+void ForgetAttachedDisplays() { core::State().attachedDisplays.clear(); }
 
 bool IdentityRampOwed() {
     const core::AppState& s = core::State();

@@ -10,6 +10,9 @@
 //                        display (filter off, session end, exit, and at start-up
 //                        after a run in legacy mode that never restored it),
 //                        otherwise on the displays this run changed;
+//   ForgetAttachedDisplays
+//                        the display set may have changed: the displays are
+//                        listed again when a ramp next needs them;
 //   IdentityRampOwed     whether an exit has a ramp to put back: in legacy mode,
 //                        or when a ramp this run set may still be in force.
 #include "color/warmth_model.h"
@@ -23,6 +26,7 @@ inline constexpr int kMismatchesForRejection = 3;
 
 void ApplyLegacyRamp();
 void RestoreIdentityRamp();
+void ForgetAttachedDisplays();
 bool IdentityRampOwed();
 
 // Entry i of channel c = (i / 255) x factor(c) x 65535, truncated.

@@ -72,8 +72,7 @@ DisplayResult LoadRampOn(const std::u16string& display, const os::GammaRamp& ram
 
 struct Application {
     Outcome outcome = Outcome::Accepted;
-    std::int32_t accepted = 0;                // displays whose ramp ended accepted
-    std::vector<std::u16string> rejected;     // and those whose ramp ended rejected
+    std::vector<std::u16string> rejected;  // displays whose ramp ended rejected; the others' ended accepted
 };
 
 // The ramp on every display. The application ends rejected when a display
@@ -90,13 +89,12 @@ Application LoadRamp(const os::GammaRamp& ramp) {
             case DisplayResult::Mismatched: mismatched.push_back(display); break;
             case DisplayResult::NoContext:
             case DisplayResult::Unread:
-            case DisplayResult::Matched: ++result.accepted; break;
+            case DisplayResult::Matched: break;  // accepted
         }
     }
     if (!refused.empty()) {
         result.outcome = Outcome::RefusedOnSet;
         result.rejected = std::move(refused);
-        result.accepted += static_cast<std::int32_t>(mismatched.size());
         return result;
     }
     if (mismatched.empty()) {
@@ -105,10 +103,7 @@ Application LoadRamp(const os::GammaRamp& ramp) {
     }
     // Some devices take a ramp and keep another; a few in a row count as refusal.
     s.rampMismatchStreak += 1;
-    if (s.rampMismatchStreak < kMismatchesForRejection) {
-        result.accepted += static_cast<std::int32_t>(mismatched.size());
-        return result;
-    }
+    if (s.rampMismatchStreak < kMismatchesForRejection) return result;
     result.outcome = Outcome::MismatchStreak;
     result.rejected = std::move(mismatched);
     return result;
@@ -166,23 +161,23 @@ void ApplyLegacyRamp() {
         return;
     }
     const ScreenSetting shown = ScreenSettingOf(s.filter);
-    const double b = shown.brightness;
     const Application applied = LoadRamp(BuildGammaRamp(ChannelFactors(shown)));
-    const Outcome outcome = applied.outcome;
-    s.rampsAccepted += applied.accepted;
-    s.rampsRejected += static_cast<std::int32_t>(applied.rejected.size());
-    if (outcome == Outcome::Accepted) {
+    const auto rejected = static_cast<std::int32_t>(applied.rejected.size());
+    s.rampsAccepted += static_cast<std::int32_t>(KnownDisplays().size()) - rejected;
+    s.rampsRejected += rejected;
+    if (applied.outcome == Outcome::Accepted) {
         if (s.rampRejected) {
             s.rampRejected = false;
-            core::LogEvent(u"Legacy ramp accepted again (intensity=%.3f brightness=%.3f)", shown.warmth, b);
+            core::LogEvent(u"Legacy ramp accepted again (intensity=%.3f brightness=%.3f)", shown.warmth,
+                           shown.brightness);
             RepaintIfWindow();
         }
     } else {
         if (!s.rampRejected) {
             s.rampRejected = true;
             core::LogEvent(u"Legacy ramp REJECTED (intensity=%.3f brightness=%.3f)%s - Windows range limit%s on %s",
-                           shown.warmth, b,
-                           outcome == Outcome::MismatchStreak ? u" (read-back mismatch streak)" : u"",
+                           shown.warmth, shown.brightness,
+                           applied.outcome == Outcome::MismatchStreak ? u" (read-back mismatch streak)" : u"",
                            s.gammaRangeExpanded ? u" (registry expanded - restart pending?)" : u"",
                            DisplayList(applied.rejected));
             RepaintIfWindow();

@@ -56,7 +56,7 @@ void OnDestroy(os::WindowHandle window) {
     // the displays' brightness, which waits for the devices, at most
     // kQuitRestoreBoundMs.
     color::ReleaseCursorTint();
-    if (color::IdentityRampOwed()) color::RestoreIdentityRamp();
+    color::RestoreIdentityRamp();
     color::ShutdownMagnification();
     const std::uint64_t deadline = os::GetTickCount64() + core::kQuitRestoreBoundMs;
     brightness::RestoreSnapshotsBeforeExit(deadline);
@@ -87,7 +87,7 @@ void OnEndSession(os::WindowHandle window, std::uintptr_t ending) {
     // this run set one) and the colour effect, then the displays' brightness,
     // within the time Windows gives a session's programs.
     color::ReleaseCursorTint();
-    if (color::IdentityRampOwed()) color::RestoreIdentityRamp();
+    color::RestoreIdentityRamp();
     color::RemoveColorEffect();
     brightness::RestoreSnapshotsBeforeExit(os::GetTickCount64() + core::kLogOffRestoreBoundMs);
 }

@@ -202,9 +202,4 @@ void RestoreIdentityRamp() {
 
 void ForgetAttachedDisplays() { core::State().attachedDisplays.clear(); }
 
-bool IdentityRampOwed() {
-    const core::AppState& s = core::State();
-    return s.useLegacyGamma || !s.rampDisplaysChanged.empty();
-}
-
 }  // namespace color

@@ -12,9 +12,7 @@
 //                        otherwise on the displays this run changed;
 //   ForgetAttachedDisplays
 //                        the display set may have changed: the displays are
-//                        listed again when a ramp next needs them;
-//   IdentityRampOwed     whether an exit has a ramp to put back: in legacy mode,
-//                        or when a ramp this run set may still be in force.
+//                        listed again when a ramp next needs them.
 #include "color/warmth_model.h"
 #include "os/screen_dc.h"
 
@@ -27,7 +25,6 @@ inline constexpr int kMismatchesForRejection = 3;
 void ApplyLegacyRamp();
 void RestoreIdentityRamp();
 void ForgetAttachedDisplays();
-bool IdentityRampOwed();
 
 // Entry i of channel c = (i / 255) x factor(c) x 65535, truncated.
 os::GammaRamp BuildGammaRamp(const Rgb3& factors);

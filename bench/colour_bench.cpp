@@ -77,7 +77,7 @@ void BM_GammaRampBuildAndCompare(benchmark::State& state) {
 BENCHMARK(BM_GammaRampBuildAndCompare)->Unit(benchmark::kMicrosecond);
 
 // One legacy-mode application on the simulated machine with 1 or 4 attached
-// displays: enumeration, each display's own DC, set, read-back and compare.
+// displays, listed at the first: each display's own DC, set, read-back and compare.
 // Warmth alternates by 0.001, under the retint threshold, so the cursors stay
 // and the figure is the ramps' alone.
 void BM_LegacyRampPerDisplay(benchmark::State& state) {

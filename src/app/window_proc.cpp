@@ -56,7 +56,7 @@ void OnDestroy(os::WindowHandle window) {
     // the displays' brightness, which waits for the devices, at most
     // kQuitRestoreBoundMs.
     color::ReleaseCursorTint();
-    if (color::IdentityRampOwed()) color::RestoreIdentityRamp();
+    color::RestoreIdentityRamp();
     color::ShutdownMagnification();
     const std::uint64_t deadline = os::GetTickCount64() + core::kQuitRestoreBoundMs;
     brightness::RestoreSnapshotsBeforeExit(deadline);
@@ -87,7 +87,7 @@ void OnEndSession(os::WindowHandle window, std::uintptr_t ending) {
     // this run set one) and the colour effect, then the displays' brightness,
     // within the time Windows gives a session's programs.
     color::ReleaseCursorTint();
-    if (color::IdentityRampOwed()) color::RestoreIdentityRamp();
+    color::RestoreIdentityRamp();
     color::RemoveColorEffect();
     brightness::RestoreSnapshotsBeforeExit(os::GetTickCount64() + core::kLogOffRestoreBoundMs);
 }
@@ -100,6 +100,8 @@ void OnDisplayJobDone(std::uintptr_t id) {
 
 void OnDisplaySettled(os::WindowHandle window) {
     os::KillTimer(window, core::TIMER_DISPLAY_SETTLE);
+    // A resume may bring other displays, and a list taken while they changed may be short of one.
+    color::ForgetAttachedDisplays();
     // A new scale of the primary display comes with new system cursors.
     color::FollowPrimaryDpi();
     // After a sleep the clock may have passed a dusk or a dawn.
@@ -272,6 +274,8 @@ std::intptr_t WindowProc(os::WindowHandle window, std::uint32_t message, std::ui
             core::State().popupHadFocus = true;
             return os::MA_ACTIVATE;
         case os::WM_DISPLAYCHANGE:
+            // Even a ramp set before the settle goes to the displays attached now.
+            color::ForgetAttachedDisplays();
             // Once the session ends nothing is re-applied or re-locked.
             if (s.sessionEnded) return 0;
             os::KillTimer(window, core::TIMER_DISPLAY_SETTLE);

@@ -165,7 +165,9 @@ void PrepareSource(os::CursorHandle base, core::CursorTintSource& source) {
     source.ready = true;
 }
 
-void CaptureBaseCursors() {
+// `primaryDpi`: the primary display's DPI as the caller has just read it, or
+// nothing for it to be read here.
+void CaptureBaseCursors(std::optional<std::uint32_t> primaryDpi) {
     core::AppState& s = core::State();
     for (std::size_t i = 0; i < kStandardCursorIds.size(); ++i) {
         const int id = static_cast<int>(kStandardCursorIds[i]);
@@ -178,7 +180,7 @@ void CaptureBaseCursors() {
         if (copy) PrepareSource(copy, s.cursorTintSources[i]);
     }
     s.baseCursorsCaptured = true;
-    s.baseCursorsDpi = core::PrimaryMonitorDpi();
+    s.baseCursorsDpi = primaryDpi ? *primaryDpi : core::PrimaryMonitorDpi();
 }
 
 // The user's cursors again, and no tint remembered: the next one always rebuilds.
@@ -194,9 +196,43 @@ void ReloadUntintedCursors() {
     s.cursorsTinted = false;
 }
 
+bool CloseToLastTint(const ScreenSetting& shown) {
+    const core::AppState& s = core::State();
+    return s.cursorsTinted && std::fabs(s.lastTintWarmth - shown.warmth) < kRetintThreshold &&
+           std::fabs(s.lastTintBrightness - shown.brightness) < kRetintThreshold;
+}
+
+// `primaryDpi` as for CaptureBaseCursors, should the base copies be taken first.
+void TintFromBaseCursors(std::optional<std::uint32_t> primaryDpi) {
+    core::AppState& s = core::State();
+    const ScreenSetting shown = ScreenSettingOf(s.filter);
+    if (CloseToLastTint(shown)) return;
+    if (!s.baseCursorsCaptured) CaptureBaseCursors(primaryDpi);
+    const TintTable table = MakeTintTable(ChannelFactors(shown));
+    bool replaced = false;
+    for (std::size_t i = 0; i < kStandardCursorIds.size(); ++i) {
+        core::CursorTintSource& source = s.cursorTintSources[i];
+        if (!s.baseCursors[i] || source.monochrome) continue;
+        if (!source.ready) PrepareSource(s.baseCursors[i], source);
+        if (!source.ready) continue;
+        TintPixels(source.pixels.data(), source.canvasPixels, source.pixels.size() / 4, table);
+        const os::CursorHandle tinted = CreateCursor(source.hotspotX, source.hotspotY, source.mask, source.canvas);
+        if (!tinted) continue;
+        if (os::SetSystemCursor(tinted, kStandardCursorIds[i])) {
+            replaced = true;
+        } else {
+            os::DestroyCursor(tinted);
+        }
+    }
+    if (!replaced) return;
+    s.lastTintWarmth = shown.warmth;
+    s.lastTintBrightness = shown.brightness;
+    s.cursorsTinted = true;
+}
+
 // After Windows loaded other cursors: the copies of the old ones go, and a tint
-// that was on is built again from the new ones.
-void RetakeBaseCursors() {
+// that was on is built again from the new ones; `primaryDpi` as for CaptureBaseCursors.
+void RetakeBaseCursors(std::optional<std::uint32_t> primaryDpi) {
     const core::AppState& s = core::State();
     const bool tintWasOn = s.cursorsTinted;
     // A new scheme has replaced every system cursor, ours too, but a size or
@@ -204,13 +240,7 @@ void RetakeBaseCursors() {
     // capture takes theirs and not our tinted copies of the old ones.
     if (tintWasOn) ReloadUntintedCursors();
     ForgetBaseCursors();
-    if (tintWasOn && s.filter.enabled) TintCursors();
-}
-
-bool CloseToLastTint(const ScreenSetting& shown) {
-    const core::AppState& s = core::State();
-    return s.cursorsTinted && std::fabs(s.lastTintWarmth - shown.warmth) < kRetintThreshold &&
-           std::fabs(s.lastTintBrightness - shown.brightness) < kRetintThreshold;
+    if (tintWasOn && s.filter.enabled) TintFromBaseCursors(primaryDpi);
 }
 
 }  // namespace
@@ -265,32 +295,7 @@ os::CursorHandle BuildTintedCursor(os::CursorHandle cursor, double warmth, doubl
     return CreateCursor(drawn->hotspotX, drawn->hotspotY, drawn->mask.get(), drawn->dib.get());
 }
 
-void TintCursors() {
-    core::AppState& s = core::State();
-    const ScreenSetting shown = ScreenSettingOf(s.filter);
-    if (CloseToLastTint(shown)) return;
-    if (!s.baseCursorsCaptured) CaptureBaseCursors();
-    const TintTable table = MakeTintTable(ChannelFactors(shown));
-    bool replaced = false;
-    for (std::size_t i = 0; i < kStandardCursorIds.size(); ++i) {
-        core::CursorTintSource& source = s.cursorTintSources[i];
-        if (!s.baseCursors[i] || source.monochrome) continue;
-        if (!source.ready) PrepareSource(s.baseCursors[i], source);
-        if (!source.ready) continue;
-        TintPixels(source.pixels.data(), source.canvasPixels, source.pixels.size() / 4, table);
-        const os::CursorHandle tinted = CreateCursor(source.hotspotX, source.hotspotY, source.mask, source.canvas);
-        if (!tinted) continue;
-        if (os::SetSystemCursor(tinted, kStandardCursorIds[i])) {
-            replaced = true;
-        } else {
-            os::DestroyCursor(tinted);
-        }
-    }
-    if (!replaced) return;
-    s.lastTintWarmth = shown.warmth;
-    s.lastTintBrightness = shown.brightness;
-    s.cursorsTinted = true;
-}
+void TintCursors() { TintFromBaseCursors(std::nullopt); }
 
 void RestoreCursors() {
     if (core::State().cursorsTinted) ReloadUntintedCursors();
@@ -306,7 +311,7 @@ void FollowSystemCursors(CursorChange change) {
     if (s.reloadingCursors || !s.baseCursorsCaptured) return;
     core::LogEvent(u"System cursors changed (%s) - taking the tint's base cursors again",
                    change == CursorChange::Scheme ? u"pointer scheme" : u"pointer size");
-    RetakeBaseCursors();
+    RetakeBaseCursors(std::nullopt);
 }
 
 void FollowPrimaryDpi() {
@@ -316,7 +321,7 @@ void FollowPrimaryDpi() {
     const std::uint32_t dpi = core::PrimaryMonitorDpi();
     if (dpi == 0 || s.baseCursorsDpi == 0 || dpi == s.baseCursorsDpi) return;
     core::LogEvent(u"System cursors changed (primary display at %u dpi) - taking the tint's base cursors again", dpi);
-    RetakeBaseCursors();
+    RetakeBaseCursors(dpi);
 }
 
 void ResetCursorsAtStartup() { ReloadUntintedCursors(); }

@@ -40,6 +40,15 @@ std::vector<std::u16string> AttachedDisplays() {
     return names;
 }
 
+// Listing the displays asks the driver about every output of every adapter, too
+// much for each step of a drag; the set changes only with a display change or a
+// resume, which forget the list, and it is listed again when next needed.
+const std::vector<std::u16string>& KnownDisplays() {
+    std::vector<std::u16string>& known = core::State().attachedDisplays;
+    if (known.empty()) known = AttachedDisplays();
+    return known;
+}
+
 bool Contains(const std::vector<std::u16string>& names, const std::u16string& name) {
     return std::find(names.begin(), names.end(), name) != names.end();
 }
@@ -63,8 +72,7 @@ DisplayResult LoadRampOn(const std::u16string& display, const os::GammaRamp& ram
 
 struct Application {
     Outcome outcome = Outcome::Accepted;
-    std::int32_t accepted = 0;                // displays whose ramp ended accepted
-    std::vector<std::u16string> rejected;     // and those whose ramp ended rejected
+    std::vector<std::u16string> rejected;  // displays whose ramp ended rejected; the others' ended accepted
 };
 
 // The ramp on every display. The application ends rejected when a display
@@ -75,19 +83,18 @@ Application LoadRamp(const os::GammaRamp& ramp) {
     core::AppState& s = core::State();
     std::vector<std::u16string> refused, mismatched;
     Application result;
-    for (const std::u16string& display : AttachedDisplays()) {
+    for (const std::u16string& display : KnownDisplays()) {
         switch (LoadRampOn(display, ramp)) {
             case DisplayResult::Refused: refused.push_back(display); break;
             case DisplayResult::Mismatched: mismatched.push_back(display); break;
             case DisplayResult::NoContext:
             case DisplayResult::Unread:
-            case DisplayResult::Matched: ++result.accepted; break;
+            case DisplayResult::Matched: break;  // accepted
         }
     }
     if (!refused.empty()) {
         result.outcome = Outcome::RefusedOnSet;
         result.rejected = std::move(refused);
-        result.accepted += static_cast<std::int32_t>(mismatched.size());
         return result;
     }
     if (mismatched.empty()) {
@@ -96,10 +103,7 @@ Application LoadRamp(const os::GammaRamp& ramp) {
     }
     // Some devices take a ramp and keep another; a few in a row count as refusal.
     s.rampMismatchStreak += 1;
-    if (s.rampMismatchStreak < kMismatchesForRejection) {
-        result.accepted += static_cast<std::int32_t>(mismatched.size());
-        return result;
-    }
+    if (s.rampMismatchStreak < kMismatchesForRejection) return result;
     result.outcome = Outcome::MismatchStreak;
     result.rejected = std::move(mismatched);
     return result;
@@ -157,23 +161,23 @@ void ApplyLegacyRamp() {
         return;
     }
     const ScreenSetting shown = ScreenSettingOf(s.filter);
-    const double b = shown.brightness;
     const Application applied = LoadRamp(BuildGammaRamp(ChannelFactors(shown)));
-    const Outcome outcome = applied.outcome;
-    s.rampsAccepted += applied.accepted;
-    s.rampsRejected += static_cast<std::int32_t>(applied.rejected.size());
-    if (outcome == Outcome::Accepted) {
+    const auto rejected = static_cast<std::int32_t>(applied.rejected.size());
+    s.rampsAccepted += static_cast<std::int32_t>(KnownDisplays().size()) - rejected;
+    s.rampsRejected += rejected;
+    if (applied.outcome == Outcome::Accepted) {
         if (s.rampRejected) {
             s.rampRejected = false;
-            core::LogEvent(u"Legacy ramp accepted again (intensity=%.3f brightness=%.3f)", shown.warmth, b);
+            core::LogEvent(u"Legacy ramp accepted again (intensity=%.3f brightness=%.3f)", shown.warmth,
+                           shown.brightness);
             RepaintIfWindow();
         }
     } else {
         if (!s.rampRejected) {
             s.rampRejected = true;
             core::LogEvent(u"Legacy ramp REJECTED (intensity=%.3f brightness=%.3f)%s - Windows range limit%s on %s",
-                           shown.warmth, b,
-                           outcome == Outcome::MismatchStreak ? u" (read-back mismatch streak)" : u"",
+                           shown.warmth, shown.brightness,
+                           applied.outcome == Outcome::MismatchStreak ? u" (read-back mismatch streak)" : u"",
                            s.gammaRangeExpanded ? u" (registry expanded - restart pending?)" : u"",
                            DisplayList(applied.rejected));
             RepaintIfWindow();
@@ -189,16 +193,13 @@ void RestoreIdentityRamp() {
     // Legacy mode owns every display's ramp (an earlier run may have left one
     // anywhere); otherwise only the displays this run changed are ours to reset,
     // and a calibration another program set elsewhere stays.
-    const std::vector<std::u16string> targets = s.useLegacyGamma ? AttachedDisplays() : s.rampDisplaysChanged;
+    const std::vector<std::u16string> targets = s.useLegacyGamma ? KnownDisplays() : s.rampDisplaysChanged;
     for (const std::u16string& display : targets) {
         const os::ScopedDisplayDc dc(display);
         if (dc && os::SetDeviceGammaRamp(dc.get(), identity)) std::erase(s.rampDisplaysChanged, display);
     }
 }
 
-bool IdentityRampOwed() {
-    const core::AppState& s = core::State();
-    return s.useLegacyGamma || !s.rampDisplaysChanged.empty();
-}
+void ForgetAttachedDisplays() { core::State().attachedDisplays.clear(); }
 
 }  // namespace color

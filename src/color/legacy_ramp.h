@@ -10,8 +10,9 @@
 //                        display (filter off, session end, exit, and at start-up
 //                        after a run in legacy mode that never restored it),
 //                        otherwise on the displays this run changed;
-//   IdentityRampOwed     whether an exit has a ramp to put back: in legacy mode,
-//                        or when a ramp this run set may still be in force.
+//   ForgetAttachedDisplays
+//                        the display set may have changed: the displays are
+//                        listed again when a ramp next needs them.
 #include "color/warmth_model.h"
 #include "os/screen_dc.h"
 
@@ -23,7 +24,7 @@ inline constexpr int kMismatchesForRejection = 3;
 
 void ApplyLegacyRamp();
 void RestoreIdentityRamp();
-bool IdentityRampOwed();
+void ForgetAttachedDisplays();
 
 // Entry i of channel c = (i / 255) x factor(c) x 65535, truncated.
 os::GammaRamp BuildGammaRamp(const Rgb3& factors);

@@ -206,6 +206,8 @@ struct AppState {
     std::int32_t rampsRejected = 0;
     std::int32_t rampMismatchStreak = 0;
     std::vector<std::u16string> rampDisplaysChanged;  // displays a ramp of this run was set on, not yet reset
+    // The attached displays as last listed; empty until a ramp needs them and after a display change.
+    std::vector<std::u16string> attachedDisplays;
 
     // Gamma-range fix.
     bool gammaRangeExpanded = false;

@@ -30,6 +30,42 @@ os::TriVertex Vertex(std::int32_t x, std::int32_t y, os::ColorRef color) {
     return {x, y, Channel16(color, 0), Channel16(color, 8), Channel16(color, 16), 0xFFFF};
 }
 
+// The width DrawText gives the text in the DC's font (DT_CALCRECT); -1 when it cannot tell.
+std::int32_t MeasuredTextWidth(os::DcHandle dc, std::u16string_view text, const os::Rect& rect, std::uint32_t format) {
+    os::Rect box = rect;
+    if (os::DrawText(dc, text, box, format | os::DT_CALCRECT) == 0) return -1;
+    return box.right - box.left;
+}
+
+// A font of the same face as `font`, in the largest size below its own in
+// which the line fits the rectangle's width (at kSmallestTextUnits when none
+// does), for the caller to delete; null when the line fits as it is, is not a
+// single line, or the font cannot be read or made.
+os::FontHandle FontToFit(os::DcHandle dc, std::u16string_view text, const os::Rect& rect, os::FontHandle font,
+                         std::uint32_t format) {
+    if (!font || (format & os::DT_SINGLELINE) == 0) return {};
+    const std::int32_t room = rect.right - rect.left;
+    if (MeasuredTextWidth(dc, text, rect, format) <= room) return {};
+    os::FontSpec spec;
+    if (!os::GetFontSpec(font, spec)) return {};
+    // A negative height asks for the character height rather than the cell's;
+    // either way a smaller magnitude is a smaller font.
+    const std::int32_t sign = spec.height < 0 ? -1 : 1;
+    for (std::int32_t units = sign * spec.height - 1; units >= kSmallestTextUnits; --units) {
+        spec.height = sign * units;
+        os::ScopedFont candidate(os::CreateFont(spec));
+        if (!candidate) return {};
+        bool fits = false;
+        {
+            const os::ScopedSelection<os::FontHandle> trial(dc, candidate.get());
+            fits = MeasuredTextWidth(dc, text, rect, format) <= room;
+        }
+        // Below the floor text stops being legible; cut there rather than shrink on.
+        if (fits || units == kSmallestTextUnits) return candidate.release();
+    }
+    return {};
+}
+
 }  // namespace
 
 void FillGradientV(os::DcHandle dc, const os::Rect& rect, os::ColorRef top, os::ColorRef bottom) {
@@ -96,37 +132,6 @@ void FillRoundRect(os::DcHandle dc, std::int32_t x, std::int32_t y, std::int32_t
     const os::ScopedSelection<os::BrushHandle> selectedBrush(dc, brush.get());
     const os::ScopedSelection<os::PenHandle> selectedPen(dc, pen ? pen.get() : os::GetStockPen(os::NULL_PEN));
     os::RoundRect(dc, x, y, x + width, y + height, 2 * radius, 2 * radius);
-}
-
-std::int32_t MeasuredTextWidth(os::DcHandle dc, std::u16string_view text, const os::Rect& rect, std::uint32_t format) {
-    os::Rect box = rect;
-    if (os::DrawText(dc, text, box, format | os::DT_CALCRECT) == 0) return -1;
-    return box.right - box.left;
-}
-
-os::FontHandle FontToFit(os::DcHandle dc, std::u16string_view text, const os::Rect& rect, os::FontHandle font,
-                         std::uint32_t format) {
-    if (!font || (format & os::DT_SINGLELINE) == 0) return {};
-    const std::int32_t room = rect.right - rect.left;
-    if (MeasuredTextWidth(dc, text, rect, format) <= room) return {};
-    os::FontSpec spec;
-    if (!os::GetFontSpec(font, spec)) return {};
-    // A negative height asks for the character height rather than the cell's;
-    // either way a smaller magnitude is a smaller font.
-    const std::int32_t sign = spec.height < 0 ? -1 : 1;
-    for (std::int32_t units = sign * spec.height - 1; units >= kSmallestTextUnits; --units) {
-        spec.height = sign * units;
-        os::ScopedFont candidate(os::CreateFont(spec));
-        if (!candidate) return {};
-        bool fits = false;
-        {
-            const os::ScopedSelection<os::FontHandle> trial(dc, candidate.get());
-            fits = MeasuredTextWidth(dc, text, rect, format) <= room;
-        }
-        // Below the floor text stops being legible; cut there rather than shrink on.
-        if (fits || units == kSmallestTextUnits) return candidate.release();
-    }
-    return {};
 }
 
 void DrawLabel(os::DcHandle dc, std::u16string_view text, const os::Rect& rect, os::FontHandle font,

@@ -41,15 +41,6 @@ void DrawLabel(os::DcHandle dc, std::u16string_view text, const os::Rect& rect, 
                os::ColorRef color, std::uint32_t format);
 inline constexpr std::int32_t kSmallestTextUnits = 8;
 
-// The width DrawText gives the text in the DC's font (DT_CALCRECT); -1 when it cannot tell.
-std::int32_t MeasuredTextWidth(os::DcHandle dc, std::u16string_view text, const os::Rect& rect, std::uint32_t format);
-// A font of the same face as `font`, in the largest size below its own in
-// which the line fits the rectangle's width (at kSmallestTextUnits when none
-// does), for the caller to delete; null when the line fits as it is, is not a
-// single line, or the font cannot be read or made.
-os::FontHandle FontToFit(os::DcHandle dc, std::u16string_view text, const os::Rect& rect, os::FontHandle font,
-                         std::uint32_t format);
-
 // The rounded clip of FillRoundedGradient, held for a scope: the DC's earlier
 // clip (or none) is put back at the end.
 class RoundedClip {

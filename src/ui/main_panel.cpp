@@ -16,7 +16,6 @@ namespace {
 
 constexpr std::uint32_t kCentred = os::DT_CENTER | os::DT_VCENTER | os::DT_SINGLELINE;
 constexpr std::uint32_t kLeftMiddle = os::DT_LEFT | os::DT_VCENTER | os::DT_SINGLELINE;
-constexpr std::int32_t kTrackBottom = 305;
 constexpr os::Rect kStripText{22, 385, 298, 405};
 constexpr std::int32_t kThumbRows = 28;
 

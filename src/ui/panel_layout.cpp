@@ -30,8 +30,9 @@ double SliderUnit(double value) { return value >= 0.0 ? (value <= 1.0 ? value : 
 std::int32_t ThumbRise(double value) { return static_cast<std::int32_t>(SliderUnit(value) * kSliderTravel); }
 
 os::Rect SliderThumbRect(std::int32_t centreX, double value) {
-    const std::int32_t off = ThumbRise(value);
-    return {centreX - 26, 291 - off, centreX + 26, 319 - off};
+    const std::int32_t centreY = kTrackBottom - ThumbRise(value);
+    return {centreX - kThumbHalfWidth, centreY - kThumbHalfHeight, centreX + kThumbHalfWidth,
+            centreY + kThumbHalfHeight};
 }
 
 bool Contains(const os::Rect& rect, std::int32_t x, std::int32_t y) {

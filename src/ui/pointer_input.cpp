@@ -21,11 +21,6 @@ namespace {
 
 using core::PanelElement;
 
-// The signed 16-bit halves of a mouse message's lParam: captured moves outside
-// the window arrive with negative coordinates.
-std::int32_t LowWord(std::intptr_t lParam) { return static_cast<std::int16_t>(lParam & 0xFFFF); }
-std::int32_t HighWord(std::intptr_t lParam) { return static_cast<std::int16_t>((lParam >> 16) & 0xFFFF); }
-
 PanelElement HitMainPage(std::int32_t x, std::int32_t y) {
     const core::AppState& s = core::State();
     // The thumb is drawn 14 units beyond the travel at either end; a press on any
@@ -81,6 +76,9 @@ void StartDrag(PanelElement slider, std::int32_t y) {
 }
 
 }  // namespace
+
+std::int32_t LowWord(std::intptr_t param) { return static_cast<std::int16_t>(param & 0xFFFF); }
+std::int32_t HighWord(std::intptr_t param) { return static_cast<std::int16_t>((param >> 16) & 0xFFFF); }
 
 PanelElement HitTest(std::int32_t x, std::int32_t y) {
     return core::State().panelPage == core::PanelPage::MainPage ? HitMainPage(x, y) : HitSettingsPage(x, y);

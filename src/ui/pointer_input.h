@@ -11,6 +11,12 @@ namespace ui {
 // The element under a point in 96-dpi units on the page shown; None between elements.
 core::PanelElement HitTest(std::int32_t x, std::int32_t y);
 
+// The signed 16-bit halves of a message parameter: a mouse message's pointer,
+// where captured moves outside the window arrive with negative coordinates, or
+// WM_MOUSEWHEEL's delta.
+std::int32_t LowWord(std::intptr_t param);
+std::int32_t HighWord(std::intptr_t param);
+
 // The window procedure's mouse branches; lParam holds the pointer in device pixels.
 void HandleLeftButtonDown(std::intptr_t lParam);
 void HandleMouseMove(std::intptr_t lParam);

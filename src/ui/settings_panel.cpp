@@ -49,16 +49,16 @@ void DrawRowFrame(os::DcHandle dc, const os::Rect& r) {
 void DrawScheduleRow(os::DcHandle dc) {
     const core::AppState& s = core::State();
     const os::Rect r = ElementRect(core::PanelElement::AutoAtNightRow);
-    const std::u16string value = schedule::ModeLabel(s.schedule.mode);
-    if (s.schedule.mode == core::ScheduleMode::Off) {
-        DrawLabel(dc, u"AUTO AT NIGHT", {36, r.top, 180, r.bottom}, s.fontRow, theme::kPrimaryText, kLeftMiddle);
-        DrawLabel(dc, value, {180, r.top, 284, r.bottom}, s.fontRow, theme::kPrimaryText, kRightMiddle);
-        return;
-    }
-    DrawLabel(dc, u"AUTO AT NIGHT", {36, r.top + 4, 180, r.top + 22}, s.fontRow, theme::kPrimaryText, kLeftMiddle);
-    DrawLabel(dc, value, {180, r.top + 4, 284, r.top + 22}, s.fontRow, theme::kPrimaryText, kRightMiddle);
-    DrawLabel(dc, schedule::TodayTimesText(), {36, r.top + 22, 284, r.bottom - 4}, s.fontSmall, kRowDetailText,
-              kLeftMiddle);
+    const bool on = s.schedule.mode != core::ScheduleMode::Off;
+    // With the times beneath, the mode moves up to leave them their line.
+    const std::int32_t top = on ? r.top + 4 : r.top;
+    const std::int32_t bottom = on ? r.top + 22 : r.bottom;
+    DrawLabel(dc, u"AUTO AT NIGHT", {36, top, 180, bottom}, s.fontRow, theme::kPrimaryText, kLeftMiddle);
+    DrawLabel(dc, schedule::ModeLabel(s.schedule.mode), {180, top, 284, bottom}, s.fontRow, theme::kPrimaryText,
+              kRightMiddle);
+    if (on)
+        DrawLabel(dc, schedule::TodayTimesText(), {36, r.top + 22, 284, r.bottom - 4}, s.fontSmall, kRowDetailText,
+                  kLeftMiddle);
 }
 
 void DrawCopyButton(os::DcHandle dc, bool copied) {

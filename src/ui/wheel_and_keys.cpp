@@ -52,11 +52,10 @@ bool OnMainPageWithoutDrag() {
 
 bool HandleMouseWheel(std::uintptr_t wParam, std::intptr_t lParam) {
     if (!OnMainPageWithoutDrag()) return false;
-    const PanelElement slider = SliderAt(static_cast<std::int16_t>(lParam & 0xFFFF),
-                                         static_cast<std::int16_t>((lParam >> 16) & 0xFFFF));
+    const PanelElement slider = SliderAt(LowWord(lParam), HighWord(lParam));
     if (slider == PanelElement::None) return false;
     // High-resolution wheels send fractions of a notch; each moves its share.
-    const auto delta = static_cast<std::int16_t>((wParam >> 16) & 0xFFFF);
+    const std::int32_t delta = HighWord(static_cast<std::intptr_t>(wParam));
     if (delta == 0) return true;
     StepSlider(slider, kSliderStep * delta / os::WHEEL_DELTA);
     return true;

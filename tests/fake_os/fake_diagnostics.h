@@ -34,6 +34,8 @@ int DynamicTimeZoneQueries();  // calls of GetDynamicTimeZoneInformation
 void SetDwmComposition(std::int32_t hresult, bool enabled);
 // Adapters in enumeration order; device strings are cut to their 128-character field.
 void SetDisplayDevices(std::vector<os::DisplayDevice> devices);
+// EnumDisplayDevices calls since Reset(), one for each index asked, the one past the end included.
+int EnumDisplayDevicesCalls();
 // The local calendar date now; it rolls over with the local time of day.
 void SetLocalDate(std::uint16_t year, std::uint16_t month, std::uint16_t day);
 

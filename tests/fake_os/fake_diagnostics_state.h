@@ -36,6 +36,7 @@ struct DiagnosticsState {
     std::vector<os::DisplayDevice> devices{
         {u"\\\\.\\DISPLAY1", u"Simulated Display Adapter",
          os::DISPLAY_DEVICE_ATTACHED_TO_DESKTOP | os::DISPLAY_DEVICE_PRIMARY_DEVICE}};
+    int deviceEnumerations = 0;
 
     // Days since 1970-01-01 of the local date at the local clock's base tick.
     std::int64_t localDaysAtBase = 19860;  // 2024-05-17

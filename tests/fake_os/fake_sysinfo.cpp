@@ -91,6 +91,7 @@ std::int32_t CallDwmIsCompositionEnabled(ProcHandle proc, bool& enabled) {
 }
 
 bool EnumDisplayDevices(std::uint32_t index, DisplayDevice& device) {
+    ++D().deviceEnumerations;
     const auto& devices = D().devices;
     if (index >= devices.size()) return false;
     device.deviceName = Field(devices[index].deviceName, kDeviceNameChars);
@@ -131,6 +132,7 @@ void SetDwmComposition(std::int32_t hresult, bool enabled) {
 }
 
 void SetDisplayDevices(std::vector<os::DisplayDevice> devices) { D().devices = std::move(devices); }
+int EnumDisplayDevicesCalls() { return D().deviceEnumerations; }
 
 void SetLocalDate(std::uint16_t year, std::uint16_t month, std::uint16_t day) {
     auto& m = M();

@@ -178,6 +178,48 @@ TEST_F(ColourLifecycleTest, DisplaySettleReappliesTheFilterAndRestartsAnApiThatF
               0);
 }
 
+// Legacy mode lists the displays once, not at every step of a drag nor at every
+// VEIL click; a display change or a resume lists them again, so a display
+// attached since gets the ramp, and Quit gives it the identity back.
+TEST_F(ColourLifecycleTest, LegacyStepsListTheDisplaysOnceAndADisplayChangeOrAResumeListsThemAgain) {
+    constexpr char16_t kFirst[] = u"\\\\.\\DISPLAY1";
+    constexpr char16_t kSecond[] = u"\\\\.\\DISPLAY2";
+    constexpr char16_t kThird[] = u"\\\\.\\DISPLAY3";
+    constexpr std::uint32_t kAttached = os::DISPLAY_DEVICE_ATTACHED_TO_DESKTOP;
+    const auto attach = [&](std::uint32_t second, std::uint32_t third) {
+        fake::SetDisplayDevices({{kFirst, u"Adapter", kAttached | os::DISPLAY_DEVICE_PRIMARY_DEVICE},
+                                 {kSecond, u"Adapter", second},
+                                 {kThird, u"Adapter", third}});
+    };
+    attach(0, 0);
+    WriteSettings("[Settings]\r\nUseLegacyGamma=1\r\n");
+    ASSERT_EQ(Run([&] {
+                  FilterOn(0.8, 0.7);
+                  const int listed = fake::EnumDisplayDevicesCalls();
+                  ASSERT_GT(listed, 0);
+                  for (int step = 0; step < 4; ++step) Send(os::WM_KEYDOWN, os::VK_UP);
+                  Send(os::WM_KEYDOWN, os::VK_SPACE);  // off: the identity on the displays listed
+                  ASSERT_EQ(fake::DisplayGammaRamp(kFirst), color::IdentityGammaRamp());
+                  Send(os::WM_KEYDOWN, os::VK_SPACE);
+                  EXPECT_EQ(fake::EnumDisplayDevicesCalls(), listed);
+                  const os::GammaRamp filtered = fake::DisplayGammaRamp(kFirst);
+                  ASSERT_NE(filtered, color::IdentityGammaRamp());
+
+                  attach(kAttached, 0);
+                  Send(os::WM_DISPLAYCHANGE);
+                  fake::Advance(300);
+                  EXPECT_EQ(fake::DisplayGammaRamp(kSecond), filtered);
+
+                  attach(kAttached, kAttached);
+                  Send(os::WM_POWERBROADCAST, os::PBT_APMRESUMEAUTOMATIC);
+                  fake::Advance(1200);
+                  EXPECT_EQ(fake::DisplayGammaRamp(kThird), filtered);
+              }),
+              0);
+    for (const char16_t* display : {kFirst, kSecond, kThird})
+        EXPECT_EQ(fake::DisplayGammaRamp(display), color::IdentityGammaRamp()) << fake::ToUtf8(display);
+}
+
 TEST_F(ColourLifecycleTest, ADisplayChangeWhileTheFailureBoxIsOpenFreesNothingTwice) {
     ASSERT_EQ(Run([] {
                   core::State().filter = {true, 0.4, 0.9};

@@ -15,6 +15,7 @@
 #include "core/format.h"
 #include "fake_os/fake_colour.h"
 #include "fake_os/fake_os.h"
+#include "fake_os/fake_popup.h"
 #include "os/win_constants.h"
 
 namespace {
@@ -176,7 +177,9 @@ TEST_F(CursorFollowTest, ANewScaleOfThePrimaryDisplayIsFollowedOnTheNoticesItCom
                       SCOPED_TRACE(c.name);
                       primary->dpi = c.dpi;
                       fake::SetStandardCursor(kArrow, LargeWhiteCursor());
+                      const int reads = fake::GetDpiForMonitorCalls();
                       c.notice();
+                      EXPECT_EQ(fake::GetDpiForMonitorCalls(), reads + 1) << "one read for the follow and the capture";
                       EXPECT_EQ(core::State().baseCursorsDpi, c.dpi);
                       EXPECT_EQ(fake::ReplacedSystemCursor(kArrow)->width, 48);
                       EXPECT_TRUE(Logged(core::Format(

@@ -273,9 +273,9 @@ TEST_F(LegacyRampTest, TheIdentityGoesBackWhereThisRunChangedARampAndOnlyThereOu
     FourOutputsThreeAttached();
     core::AppState& s = core::State();
     s.useLegacyGamma = false;
-    EXPECT_FALSE(color::IdentityRampOwed()) << "nothing set yet, not in legacy mode";
+    color::RestoreIdentityRamp();
+    EXPECT_TRUE(fake::GammaRampSets().empty()) << "nothing set yet, not in legacy mode";
     s.useLegacyGamma = true;
-    EXPECT_TRUE(color::IdentityRampOwed()) << "legacy mode owns the ramps";
     fake::RefuseGammaRampsOn(kThird);
     Apply(0.5, 0.5);
     EXPECT_EQ(s.rampDisplaysChanged, (std::vector<std::u16string>{kFirst, kSecond}));
@@ -285,7 +285,6 @@ TEST_F(LegacyRampTest, TheIdentityGoesBackWhereThisRunChangedARampAndOnlyThereOu
     calibration[40] = 777;
     fake::RefuseGammaRampsOn(kThird, false);
     fake::SetDisplayGammaRamp(kThird, calibration);
-    EXPECT_TRUE(color::IdentityRampOwed());
     fake::RefuseGammaRampsOn(kSecond);  // this one does not take the identity yet
     fake::ForgetGammaRampSets();
     color::RestoreIdentityRamp();
@@ -296,7 +295,6 @@ TEST_F(LegacyRampTest, TheIdentityGoesBackWhereThisRunChangedARampAndOnlyThereOu
     fake::RefuseGammaRampsOn(kSecond, false);
     color::RestoreIdentityRamp();
     EXPECT_TRUE(s.rampDisplaysChanged.empty());
-    EXPECT_FALSE(color::IdentityRampOwed());
     EXPECT_EQ(fake::DisplayGammaRamp(kSecond), color::IdentityGammaRamp());
     // In legacy mode every attached display is reset, whoever set its ramp.
     s.useLegacyGamma = true;

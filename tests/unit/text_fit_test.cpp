@@ -58,6 +58,14 @@ std::vector<Scene> Scenes() {
              s.launchAtStartup = s.allowExtremeDim = s.useLegacyGamma = true;
              s.copiedUntil = fake::kDefaultTick + 5000;
          }},
+        {"settings, schedule by the sun", [](core::AppState& s) {
+             s.panelPage = PanelPage::SettingsPage;
+             s.schedule.mode = core::ScheduleMode::Sun;
+         }},
+        {"settings, schedule by times", [](core::AppState& s) {
+             s.panelPage = PanelPage::SettingsPage;
+             s.schedule.mode = core::ScheduleMode::Times;
+         }},
     };
 }
 
@@ -68,11 +76,14 @@ struct Saved {
     core::PwmSafeController pwmSafe;
     core::PanelPage page;
     std::uint64_t copiedUntil;
+    core::ScheduleSettings schedule;
+    core::ScheduleState scheduleState;  // the paint estimates the place for the times
 };
 
 Saved Save(const core::AppState& s) {
     return {s.filter,  s.useLegacyGamma, s.rampRejected, s.gammaRangeExpanded, s.launchAtStartup,
-            s.allowExtremeDim, s.pwmSafe, s.panelPage, s.copiedUntil};
+            s.allowExtremeDim, s.pwmSafe, s.panelPage, s.copiedUntil, s.schedule,
+            s.scheduleState};
 }
 
 void Restore(core::AppState& s, const Saved& v) {
@@ -85,6 +96,8 @@ void Restore(core::AppState& s, const Saved& v) {
     s.pwmSafe = v.pwmSafe;
     s.panelPage = v.page;
     s.copiedUntil = v.copiedUntil;
+    s.schedule = v.schedule;
+    s.scheduleState = v.scheduleState;
 }
 
 bool IsSlotFont(const core::AppState& s, os::FontHandle font) {

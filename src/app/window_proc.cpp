@@ -33,6 +33,29 @@ namespace app {
 
 namespace {
 
+// Invalidate the popup without erasing, then refresh the tray icon.
+void RepaintStep() {
+    os::InvalidateRect(core::State().mainWindow, false);
+    UpdateTrayIcon();
+}
+
+// Deferred save: every change that wants a save restarts TIMER_SAVE; a pending
+// save is carried out at once when the window goes away or the session ends.
+void ScheduleDeferredSave() {
+    core::AppState& s = core::State();
+    os::KillTimer(s.mainWindow, core::TIMER_SAVE);
+    os::SetTimer(s.mainWindow, core::TIMER_SAVE, core::kSaveDelayMs);
+    s.savePending = true;
+}
+
+void FlushPendingSave() {
+    core::AppState& s = core::State();
+    if (!s.savePending) return;
+    os::KillTimer(s.mainWindow, core::TIMER_SAVE);
+    s.savePending = false;
+    persist::SaveSettings();
+}
+
 constexpr std::size_t kErrorTextChars = 255;  // a 256-character buffer with its terminator
 
 void OnCreate(os::WindowHandle window) {
@@ -47,19 +70,24 @@ void OnCreate(os::WindowHandle window) {
     RepaintStep();
 }
 
+// Fastest first: the cursors, the gamma ramp (in legacy mode, or where this run
+// set one) and the colour effect go back at once, and only then the displays'
+// brightness, which waits for the devices until `deadline`. At Quit the
+// Magnification API is unloaded; at log-off only its effect is removed.
+void PutDisplaysBack(bool unloadMagnification, std::uint64_t deadline) {
+    color::ReleaseCursorTint();
+    color::RestoreIdentityRamp();
+    if (unloadMagnification) color::ShutdownMagnification();
+    else color::RemoveColorEffect();
+    brightness::RestoreSnapshotsBeforeExit(deadline);
+}
+
 void OnDestroy(os::WindowHandle window) {
     for (std::uintptr_t id : {core::TIMER_PWM_POLL, core::TIMER_PWM_VERIFY, core::TIMER_FOCUS_WATCH})
         os::KillTimer(window, id);
     FlushPendingSave();
-    // Fastest first: the cursors, the gamma ramp (in legacy mode, or where
-    // this run set one) and the colour effect go back at once, and only then
-    // the displays' brightness, which waits for the devices, at most
-    // kQuitRestoreBoundMs.
-    color::ReleaseCursorTint();
-    color::RestoreIdentityRamp();
-    color::ShutdownMagnification();
     const std::uint64_t deadline = os::GetTickCount64() + core::kQuitRestoreBoundMs;
-    brightness::RestoreSnapshotsBeforeExit(deadline);
+    PutDisplaysBack(true, deadline);
     brightness::StopDisplayWorker(deadline);
     DeleteTrayIcon();
     DeleteDrawingResources();
@@ -83,13 +111,8 @@ void OnEndSession(os::WindowHandle window, std::uintptr_t ending) {
     // Log-off and shut-down never destroy the window, so this is the last chance
     // for the change the user made in the last half second.
     FlushPendingSave();
-    // Fastest first: the cursors, the gamma ramp (in legacy mode, or where
-    // this run set one) and the colour effect, then the displays' brightness,
-    // within the time Windows gives a session's programs.
-    color::ReleaseCursorTint();
-    color::RestoreIdentityRamp();
-    color::RemoveColorEffect();
-    brightness::RestoreSnapshotsBeforeExit(os::GetTickCount64() + core::kLogOffRestoreBoundMs);
+    // Within the time Windows gives a session's programs; the window stays.
+    PutDisplaysBack(false, os::GetTickCount64() + core::kLogOffRestoreBoundMs);
 }
 
 void OnDisplayJobDone(std::uintptr_t id) {
@@ -213,26 +236,6 @@ void ShowColorEffectError(std::uintptr_t wParam) {
 }
 
 }  // namespace
-
-void RepaintStep() {
-    os::InvalidateRect(core::State().mainWindow, false);
-    UpdateTrayIcon();
-}
-
-void ScheduleDeferredSave() {
-    core::AppState& s = core::State();
-    os::KillTimer(s.mainWindow, core::TIMER_SAVE);
-    os::SetTimer(s.mainWindow, core::TIMER_SAVE, core::kSaveDelayMs);
-    s.savePending = true;
-}
-
-void FlushPendingSave() {
-    core::AppState& s = core::State();
-    if (!s.savePending) return;
-    os::KillTimer(s.mainWindow, core::TIMER_SAVE);
-    s.savePending = false;
-    persist::SaveSettings();
-}
 
 std::intptr_t WindowProc(os::WindowHandle window, std::uint32_t message, std::uintptr_t wParam, std::intptr_t lParam) {
     const core::AppState& s = core::State();

@@ -10,6 +10,7 @@
 #include "core/app_state.h"
 #include "display_test_support.h"
 #include "core/messages.h"
+#include "core/requests.h"
 #include "fake_os/fake_os.h"
 #include "os/win_constants.h"
 
@@ -190,7 +191,7 @@ class DeferredSaveTest : public AppTest {};
 TEST_F(DeferredSaveTest, QuitWithinTheDelayStillSavesTheLastChange) {
     ASSERT_EQ(Run([] {
                   core::State().filter.warmth = 0.9;
-                  app::ScheduleDeferredSave();
+                  core::RequestDeferredSave();
                   fake::Advance(200);
                   EXPECT_FALSE(fake::FileExists(apptest::kSettingsPath));
               }),
@@ -201,9 +202,9 @@ TEST_F(DeferredSaveTest, QuitWithinTheDelayStillSavesTheLastChange) {
 
 TEST_F(DeferredSaveTest, SaveRunsOnce500msAfterTheLastChange) {
     ASSERT_EQ(Run([] {
-                  app::ScheduleDeferredSave();
+                  core::RequestDeferredSave();
                   fake::Advance(400);
-                  app::ScheduleDeferredSave();  // restarted by the next change
+                  core::RequestDeferredSave();  // restarted by the next change
                   fake::Advance(400);
                   EXPECT_FALSE(fake::FileExists(apptest::kSettingsPath));
                   fake::Advance(100);
@@ -225,7 +226,7 @@ TEST_F(DeferredSaveTest, NothingIsWrittenAtExitWithoutAPendingSave) {
 TEST_F(DeferredSaveTest, EndOfSessionWritesThePendingSaveAndKeepsTheWindow) {
     ASSERT_EQ(Run([] {
                   core::State().filter.brightness = 0.5;
-                  app::ScheduleDeferredSave();
+                  core::RequestDeferredSave();
                   EXPECT_EQ(Send(os::WM_ENDSESSION, 0), 0);  // the end was cancelled
                   EXPECT_FALSE(fake::FileExists(apptest::kSettingsPath));
                   EXPECT_EQ(Send(os::WM_ENDSESSION, 1), 0);

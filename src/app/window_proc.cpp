@@ -72,23 +72,22 @@ void OnCreate(os::WindowHandle window) {
 
 // Fastest first: the cursors, the gamma ramp (in legacy mode, or where this run
 // set one) and the colour effect go back at once, and only then the displays'
-// brightness, which waits for the devices until `deadline`. At Quit the
-// Magnification API is unloaded; at log-off only its effect is removed.
-void PutDisplaysBack(bool unloadMagnification, std::uint64_t deadline) {
+// brightness, which waits for the devices `boundMs` from then at most; returns
+// that deadline. At Quit the Magnification API is unloaded; at log-off only its
+// effect is removed.
+std::uint64_t PutDisplaysBack(bool unloadMagnification, std::uint32_t boundMs) {
     color::ReleaseCursorTint();
     color::RestoreIdentityRamp();
     if (unloadMagnification) color::ShutdownMagnification();
     else color::RemoveColorEffect();
-    brightness::RestoreSnapshotsBeforeExit(deadline);
+    return brightness::RestoreSnapshotsBeforeExit(boundMs);
 }
 
 void OnDestroy(os::WindowHandle window) {
     for (std::uintptr_t id : {core::TIMER_PWM_POLL, core::TIMER_PWM_VERIFY, core::TIMER_FOCUS_WATCH})
         os::KillTimer(window, id);
     FlushPendingSave();
-    const std::uint64_t deadline = os::GetTickCount64() + core::kQuitRestoreBoundMs;
-    PutDisplaysBack(true, deadline);
-    brightness::StopDisplayWorker(deadline);
+    brightness::StopDisplayWorker(PutDisplaysBack(true, core::kQuitRestoreBoundMs));
     DeleteTrayIcon();
     DeleteDrawingResources();
     ReleaseSingleInstanceMutex();
@@ -112,7 +111,7 @@ void OnEndSession(os::WindowHandle window, std::uintptr_t ending) {
     // for the change the user made in the last half second.
     FlushPendingSave();
     // Within the time Windows gives a session's programs; the window stays.
-    PutDisplaysBack(false, os::GetTickCount64() + core::kLogOffRestoreBoundMs);
+    PutDisplaysBack(false, core::kLogOffRestoreBoundMs);
 }
 
 void OnDisplayJobDone(std::uintptr_t id) {

@@ -470,13 +470,13 @@ bool DisplayIoStalled() {
     return c.jobStalled || (Busy() && JobOutTooLong());
 }
 
-void RestoreSnapshotsBeforeExit(std::uint64_t deadline) {
+std::uint64_t RestoreSnapshotsBeforeExit(std::uint32_t boundMs) {
+    const std::uint64_t deadline = os::GetTickCount64() + boundMs;
     core::PwmSafeController& c = C();
     // Whatever waited for a job is moot now.
     c.verifyDeferred = c.settleDeferred = false;
     c.toggleDeferred = -1;
-    if (c.snapshots.empty()) return;
-    const std::uint64_t start = os::GetTickCount64();
+    if (c.snapshots.empty()) return deadline;
     DisplayJob job = RestoreJob(false);
     job.announce = false;
     SubmittedJob submitted = SubmitDisplayJob(std::move(job));
@@ -484,11 +484,12 @@ void RestoreSnapshotsBeforeExit(std::uint64_t deadline) {
         submitted.result ? std::move(*submitted.result) : AwaitDisplayJob(submitted.id, deadline);
     const std::vector<std::u16string> kept = ForgetRestored(result);
     if (!result.finished) {
-        core::LogEvent(u"PWM-safe: restore not finished within %u ms - kept for the next start: %s",
-                       static_cast<std::uint32_t>(deadline > start ? deadline - start : 0), JoinNames(kept));
+        core::LogEvent(u"PWM-safe: restore not finished within %u ms - kept for the next start: %s", boundMs,
+                       JoinNames(kept));
     } else {
         LogRefused(result);
     }
+    return deadline;
 }
 
 std::u16string_view LockStatusLabel() {

@@ -43,10 +43,11 @@ void HandleDisplayJobDone(DisplayJobResult result);
 bool DisplayIoStalled();
 
 // Window destroyed, log-off or shut-down: every display back to what was
-// recorded, on the worker, while the window's thread waits until `deadline`
-// (GetTickCount64 ms). Displays not written back by then, or that refused the
-// value, stay recorded in settings.ini for the next start.
-void RestoreSnapshotsBeforeExit(std::uint64_t deadline);
+// recorded, on the worker, while the window's thread waits `boundMs` at most.
+// Displays not written back by then, or that refused the value, stay recorded
+// in settings.ini for the next start. Returns the deadline the wait had
+// (GetTickCount64 ms).
+std::uint64_t RestoreSnapshotsBeforeExit(std::uint32_t boundMs);
 
 void SummarizeTargets(std::span<const BrightnessTarget> list);
 void ArmPollTimer();

@@ -273,6 +273,8 @@ pwm_row_popup() {  # monitor lines...
   use_dxva2 "$@"
   POPUP_DPI=96
   popup_open_at_corner
+  # The row comes with the start-up listing, which the display-I/O thread may still be reading.
+  wait_log_count "PWM-safe targets: $# controllable (was 0)" 1 30
   step "the popup shows the PWM-safe row for the monitor below 100%, amber and off"
   pwm_row_off_regions "$E2E_RUN/row-off.png"
   expect_eq "$(dx_count SetMonitorBrightness)" 0 "brightness sets before the click"

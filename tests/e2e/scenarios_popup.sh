@@ -110,9 +110,18 @@ scenario_popup_144_dpi() {
   drv reg-set-dword HKCU 'Control Panel\Desktop' LogPixels 144 || fail "could not set LogPixels"
   popup_start
   step "at 144 dpi the hidden window is already 480 x 810"
+  # The window is born at 96 dpi and sized for its own DPI right after, on the same start-up
+  # step: the wait for the window can land between the two, so the size is polled for.
   local -a r
-  read -ra r <<<"$(popup_rect)"
-  expect_eq "$((r[2] - r[0]))x$((r[3] - r[1]))" 480x810 "window size at 144 dpi"
+  local size deadline=$((SECONDS + 10))
+  while :; do
+    read -ra r <<<"$(popup_rect)"
+    size="$((r[2] - r[0]))x$((r[3] - r[1]))"
+    [[ $size == 480x810 ]] && break
+    ((SECONDS < deadline)) || break
+    sleep 0.1
+  done
+  expect_eq "$size" 480x810 "window size at 144 dpi"
   step "and opens with 15 px margins"
   tray_click
   wait_popup_visible 1 "the popup did not open"

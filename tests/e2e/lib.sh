@@ -145,7 +145,9 @@ write_ini() {  # lines...: writes settings.ini with CR LF, as a Windows editor w
 run_value() { drv reg-query HKCU "$RUN_KEY" Duskveil2 || true; }
 
 quit_app() {  # run-number
-  drv tray-menu "$CLASS" "$TITLE" Quit >/dev/null || fail "could not choose Quit"
+  local rc=0
+  drv tray-menu "$CLASS" "$TITLE" Quit >/dev/null || rc=$?
+  ((rc == 0)) || fail "could not choose Quit (the driver ended with $rc)"
   wait_app "$1" 20
   expect_eq "$APP_RC" 0 "exit code after Quit"
 }

@@ -128,6 +128,16 @@ void LogRefused(const DisplayJobResult& result) {
                        Signed(result.refused.size()), JoinNames(result.refused));
 }
 
+// Once until the lock is confirmed again: a display that will not hold 100 %
+// would otherwise write the line at every poll.
+void LogLockPendingOnce() {
+    core::PwmSafeController& c = C();
+    if (c.pendingLogged) return;
+    c.pendingLogged = true;
+    core::LogEvent(u"PWM-safe: lock pending (%d of %d at 100%%) - poll will re-assert", Signed(c.atFullCount),
+                   Signed(c.targetCount));
+}
+
 // A restore that ran to its end, while the program goes on.
 void TakeRestore(const DisplayJobResult& result) {
     ForgetRestored(result);
@@ -199,11 +209,7 @@ void Verify(const std::vector<BrightnessTarget>& list, bool byUser) {
         StartRestore(PwmSafeStep::RestoreOff);
         return;
     }
-    if (!c.pendingLogged) {
-        c.pendingLogged = true;
-        core::LogEvent(u"PWM-safe: lock pending (%d of %d at 100%%) - poll will re-assert", Signed(c.atFullCount),
-                       Signed(c.targetCount));
-    }
+    LogLockPendingOnce();
     if (c.available) {
         ++c.failedVerifies;
         if (!c.retrySlowed && c.failedVerifies >= kFailuresBeforeSlowing) {
@@ -400,11 +406,7 @@ void RefreshLockStatus(bool reassert) {
             c.jobStalled = true;
             if (c.modeOn) {
                 c.locked = false;
-                if (!c.pendingLogged) {
-                    c.pendingLogged = true;
-                    core::LogEvent(u"PWM-safe: lock pending (%d of %d at 100%%) - poll will re-assert",
-                                   Signed(c.atFullCount), Signed(c.targetCount));
-                }
+                LogLockPendingOnce();
             }
             core::RequestRepaint();
         }

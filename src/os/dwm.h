@@ -12,5 +12,8 @@ std::int32_t CallDwmSetWindowAttribute(ProcHandle proc, WindowHandle window, std
                                        std::uint32_t value);
 // dwmapi!DwmIsCompositionEnabled; its HRESULT, `enabled` set only on success.
 std::int32_t CallDwmIsCompositionEnabled(ProcHandle proc, bool& enabled);
+// dwmapi!DwmGetWindowAttribute with a DWORD-sized value; its HRESULT, `value` set only on success.
+std::int32_t CallDwmGetWindowAttribute(ProcHandle proc, WindowHandle window, std::uint32_t attribute,
+                                       std::uint32_t& value);
 
 }  // namespace os

@@ -13,6 +13,8 @@ namespace os {
 
 // MonitorFromPoint; null when no monitor qualifies for the flags.
 MonitorHandle MonitorFromPoint(Point point, std::uint32_t flags);
+// MonitorFromWindow: the monitor with the largest share of the window.
+MonitorHandle MonitorFromWindow(WindowHandle window, std::uint32_t flags);
 
 // GetMonitorInfoW with the extended record (MONITORINFOEXW).
 struct MonitorInfo {

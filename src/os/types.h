@@ -28,6 +28,7 @@ using MonitorHandle = Handle<struct MonitorTag>;  // an HMONITOR: never released
 using PhysicalMonitorHandle = Handle<struct PhysicalMonitorTag>;
 using DcHandle = Handle<struct DcTag>;
 using BitmapHandle = Handle<struct BitmapTag>;
+using WinEventHookHandle = Handle<struct WinEventHookTag>;
 
 struct Point {
     std::int32_t x = 0;

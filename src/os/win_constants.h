@@ -241,6 +241,16 @@ inline constexpr std::uint32_t SPI_SETFOREGROUNDLOCKTIMEOUT = 0x2001;
 inline constexpr int MDT_EFFECTIVE_DPI = 0;
 inline constexpr std::int32_t E_INVALIDARG = static_cast<std::int32_t>(0x80070057u);
 
+// The window in front and the program behind it.
+inline constexpr std::uint32_t EVENT_SYSTEM_FOREGROUND = 0x0003;
+inline constexpr std::uint32_t WINEVENT_OUTOFCONTEXT = 0x0000;
+inline constexpr std::uint32_t WINEVENT_SKIPOWNPROCESS = 0x0002;
+inline constexpr std::uint32_t WS_CAPTION = 0x00C00000u;
+inline constexpr std::uint32_t DWMWA_CLOAKED = 14;
+inline constexpr std::uint32_t PROCESS_QUERY_LIMITED_INFORMATION = 0x1000;
+inline constexpr std::int32_t QUNS_RUNNING_D3D_FULL_SCREEN = 3;
+inline constexpr std::int32_t QUNS_PRESENTATION_MODE = 4;
+
 // Drawing.
 inline constexpr int MM_TEXT = 1;
 inline constexpr int MM_ANISOTROPIC = 8;

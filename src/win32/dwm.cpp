@@ -26,4 +26,14 @@ std::int32_t CallDwmIsCompositionEnabled(ProcHandle proc, bool& enabled) {
     return hr;
 }
 
+std::int32_t CallDwmGetWindowAttribute(ProcHandle proc, WindowHandle window, std::uint32_t attribute,
+                                       std::uint32_t& value) {
+    using DwmGetWindowAttributeFn = HRESULT(WINAPI*)(HWND, DWORD, PVOID, DWORD);
+    DWORD data = 0;
+    const HRESULT hr = reinterpret_cast<DwmGetWindowAttributeFn>(proc.value)(ToNative<HWND>(window), attribute, &data,
+                                                                            sizeof(data));
+    if (SUCCEEDED(hr)) value = data;
+    return hr;
+}
+
 }  // namespace os

@@ -26,6 +26,10 @@ MonitorHandle MonitorFromPoint(Point point, std::uint32_t flags) {
     return FromNative<MonitorHandle>(::MonitorFromPoint(POINT{point.x, point.y}, flags));
 }
 
+MonitorHandle MonitorFromWindow(WindowHandle window, std::uint32_t flags) {
+    return FromNative<MonitorHandle>(::MonitorFromWindow(ToNative<HWND>(window), flags));
+}
+
 bool GetMonitorInfo(MonitorHandle monitor, MonitorInfo& info) {
     MONITORINFOEXW native{};
     native.cbSize = sizeof(native);

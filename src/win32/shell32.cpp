@@ -15,6 +15,8 @@ Shell32Exports Load() {
     exports.getFolderPath = Export<decltype(exports.getFolderPath)>(module, "SHGetFolderPathW");
     exports.shellExecute = Export<decltype(exports.shellExecute)>(module, "ShellExecuteW");
     exports.notifyIcon = Export<decltype(exports.notifyIcon)>(module, "Shell_NotifyIconW");
+    exports.queryUserNotificationState =
+        Export<decltype(exports.queryUserNotificationState)>(module, "SHQueryUserNotificationState");
     return exports;
 }
 

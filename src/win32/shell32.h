@@ -16,6 +16,7 @@ struct Shell32Exports {
     decltype(&::SHGetFolderPathW) getFolderPath = nullptr;
     decltype(&::ShellExecuteW) shellExecute = nullptr;
     decltype(&::Shell_NotifyIconW) notifyIcon = nullptr;
+    decltype(&::SHQueryUserNotificationState) queryUserNotificationState = nullptr;
 };
 
 // Loaded at the first use and kept for the life of the process, as a static

@@ -44,6 +44,8 @@
 #undef EnumDisplayDevices
 #undef EnumDisplaySettings
 #undef FindWindow
+#undef FindWindowEx
+#undef GetClassName
 #undef GetFileAttributes
 #undef GetMessage
 #undef GetMonitorInfo
@@ -59,6 +61,7 @@
 #undef MessageBox
 #undef MoveFileEx
 #undef PostMessage
+#undef QueryFullProcessImageName
 #undef RegCreateKeyEx
 #undef RegDeleteValue
 #undef RegOpenKeyEx

@@ -143,6 +143,7 @@ const char* KindName(HandleKind kind) {
         case HandleKind::PhysicalMonitor: return "physical monitor";
         case HandleKind::ComObject: return "COM object";
         case HandleKind::GlobalMemory: return "global memory";
+        case HandleKind::WinEventHook: return "WinEvent hook";
     }
     return "?";
 }

@@ -17,6 +17,7 @@
 #include "fake_os/fake_brightness_state.h"
 #include "fake_os/fake_colour_state.h"
 #include "fake_os/fake_draw_state.h"
+#include "fake_os/fake_foreground_state.h"
 #include "fake_os/fake_os.h"
 #include "fake_os/fake_popup_state.h"
 
@@ -28,7 +29,7 @@ namespace fake::detail {
 enum class Tag : std::uint8_t {
     RegKey, Kernel, File, Menu, Brush, Font, Icon, Module,  // counted, as HandleKind
     Window, Proc,                                          // as HandleKind, never released
-    Dc, Bitmap, Cursor, Pen, Region, PhysicalMonitor, ComObject, GlobalMemory,  // counted, as HandleKind
+    Dc, Bitmap, Cursor, Pen, Region, PhysicalMonitor, ComObject, GlobalMemory, WinEventHook,  // counted, as HandleKind
     SharedIcon, SharedCursor, ModuleBase, Monitor,         // never released by the program
     StockObject,                                           // a memory DC's own bitmap
 };
@@ -265,6 +266,9 @@ struct Machine {
 
     // Support-report answers, calendar date and clipboard.
     DiagnosticsState diagnostics;
+
+    // What the pause reads of the window in front and its program, and the foreground events.
+    ForegroundWatchState foregroundWatch;
 };
 
 Machine& M();

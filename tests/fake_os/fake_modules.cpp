@@ -51,7 +51,7 @@ void ResetModules(Machine&) {
     Define(u"ntdll.dll", {"RtlGetVersion"}).alwaysLoaded = true;
     Define(u"Shcore.dll", {"SetProcessDpiAwareness", "GetDpiForMonitor"});
     Define(u"Magnification.dll", {"MagInitialize", "MagUninitialize", "MagSetFullscreenColorEffect"});
-    Define(u"dwmapi.dll", {"DwmSetWindowAttribute", "DwmIsCompositionEnabled"});
+    Define(u"dwmapi.dll", {"DwmSetWindowAttribute", "DwmIsCompositionEnabled", "DwmGetWindowAttribute"});
     Define(u"dxva2.dll", {"GetNumberOfPhysicalMonitorsFromHMONITOR", "GetPhysicalMonitorsFromHMONITOR",
                           "DestroyPhysicalMonitors", "GetMonitorCapabilities", "GetMonitorBrightness",
                           "SetMonitorBrightness"});

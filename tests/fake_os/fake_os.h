@@ -49,7 +49,7 @@ void StartNewProcess();
 // error records.
 enum class HandleKind : std::uint8_t {
     RegKey, Kernel, File, Menu, Brush, Font, Icon, Module, Window, Proc,
-    Dc, Bitmap, Cursor, Pen, Region, PhysicalMonitor, ComObject, GlobalMemory,
+    Dc, Bitmap, Cursor, Pen, Region, PhysicalMonitor, ComObject, GlobalMemory, WinEventHook,
 };
 const char* KindName(HandleKind kind);
 

@@ -123,6 +123,7 @@ using fake::detail::Find;
 using fake::detail::P;
 
 bool GetWindowRect(WindowHandle window, Rect& rect) {
+    fake::detail::CountForegroundCall("GetWindowRect");
     const fake::WindowRecord* record = Find(window);
     if (record == nullptr) {
         fake::detail::RecordBadUse(fake::HandleKind::Window, window.value, "GetWindowRect", "not a window");
@@ -165,6 +166,7 @@ bool ShowWindow(WindowHandle window, int command) {
 }
 
 bool IsWindowVisible(WindowHandle window) {
+    fake::detail::CountForegroundCall("IsWindowVisible");
     const fake::WindowRecord* record = Find(window);
     return record != nullptr && record->visible;
 }
@@ -199,7 +201,10 @@ std::int32_t CallGetDpiForMonitor(ProcHandle proc, MonitorHandle monitor, int dp
 
 Rect ReadMessageRect(std::intptr_t lParam) { return *reinterpret_cast<const Rect*>(lParam); }
 
-WindowHandle GetForegroundWindow() { return WindowHandle{P().foreground}; }
+WindowHandle GetForegroundWindow() {
+    fake::detail::CountForegroundCall("GetForegroundWindow");
+    return WindowHandle{P().foreground};
+}
 
 WindowHandle GetWindowOwner(WindowHandle window) {
     const auto it = P().owners.find(window.value);

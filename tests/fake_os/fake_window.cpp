@@ -112,6 +112,7 @@ WindowHandle FindWindow(std::u16string_view className, std::u16string_view title
 }
 
 std::uint32_t GetWindowProcessId(WindowHandle window) {
+    fake::detail::CountForegroundCall("GetWindowProcessId");
     const fake::WindowRecord* record = Find(window);
     return record != nullptr ? record->processId : 0;
 }

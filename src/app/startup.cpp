@@ -18,6 +18,7 @@
 #include "os/system.h"
 #include "os/win_constants.h"
 #include "os/window.h"
+#include "pause/foreground_watch.h"
 #include "persist/autostart.h"
 #include "persist/settings_file.h"
 #include "schedule/schedule.h"
@@ -256,6 +257,7 @@ int RunDuskveil(os::ModuleHandle instance, std::u16string_view commandLine) {
     // Settings, colour backend, window and tray icon are all there now: a start
     // at night begins warm, and the icon says so.
     schedule::RunScheduleStep();
+    pausing::StartForegroundWatch();
 
     const int exitCode = RunMessageLoop();
     os::CoUninitialize();

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "app/pause_menu.h"
 #include "app/popup.h"
 #include "color/magnification_backend.h"
 #include "color/warmth_model.h"
@@ -12,6 +13,8 @@
 #include "os/gdi.h"
 #include "os/win_constants.h"
 #include "os/window.h"
+#include "pause/foreground_watch.h"
+#include "pause/pause_layer.h"
 #include "persist/autostart.h"
 #include "persist/settings_file.h"
 
@@ -34,13 +37,18 @@ os::IconHandle FilterIcon() {
 void ArmTrayRetry() { os::SetTimer(core::State().mainWindow, core::TIMER_TRAY_RETRY, core::kTrayRetryMs); }
 void StopTrayRetry() { os::KillTimer(core::State().mainWindow, core::TIMER_TRAY_RETRY); }
 
-}  // namespace
-
-std::u16string TrayTooltipText() {
+std::u16string FilterTooltipText() {
     const core::FilterState& f = core::State().filter;
     if (!f.enabled) return core::Format(u"%s - OFF", core::kProductName);
     const auto percent = static_cast<int>(std::trunc(f.brightness * 100.0));
     return core::Format(u"%s - ON (%dK, %d%%)", core::kProductName, color::DisplayKelvin(f.warmth), percent);
+}
+
+}  // namespace
+
+std::u16string TrayTooltipText() {
+    const std::u16string paused = pausing::PauseReasonText();
+    return paused.empty() ? FilterTooltipText() : FilterTooltipText() + u" - PAUSED (" + paused + u")";
 }
 
 bool AddTrayIcon() {
@@ -118,10 +126,14 @@ void ShowTrayMenu() {
     os::GetCursorPos(cursor);
     const os::MenuHandle menu = os::CreatePopupMenu();
     if (!menu) return;
+    // Asked before the menu takes the foreground.
+    const std::optional<std::u16string> front = pausing::ProgramInFrontForMenu();
     os::AppendMenu(menu, os::MF_STRING | (s.launchAtStartup ? os::MF_CHECKED : 0),
                    static_cast<std::uintptr_t>(core::TrayCommand::LaunchAtStartup), u"Launch at Startup");
     os::AppendMenu(menu, os::MF_STRING | (s.useLegacyGamma ? os::MF_CHECKED : 0),
                    static_cast<std::uintptr_t>(core::TrayCommand::LegacyMode), u"Legacy Mode (Older Hardware)");
+    os::AppendMenu(menu, os::MF_SEPARATOR, 0, u"");
+    AppendPauseItems(menu, front);
     os::AppendMenu(menu, os::MF_SEPARATOR, 0, u"");
     os::AppendMenu(menu, os::MF_STRING, static_cast<std::uintptr_t>(core::TrayCommand::Quit), u"Quit");
 
@@ -142,6 +154,11 @@ void ShowTrayMenu() {
             break;
         case core::TrayCommand::Quit:
             os::DestroyWindow(s.mainWindow);
+            break;
+        case core::TrayCommand::PauseForAnHour:
+        case core::TrayCommand::Resume:
+        case core::TrayCommand::PauseWhileInFront:
+            RunPauseCommand(static_cast<core::TrayCommand>(command), front);
             break;
     }
     os::DestroyMenu(menu);

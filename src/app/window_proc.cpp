@@ -23,6 +23,8 @@
 #include "os/win_constants.h"
 #include "os/window.h"
 #include "os/window_placement.h"
+#include "pause/foreground_watch.h"
+#include "pause/pause_layer.h"
 #include "persist/settings_file.h"
 #include "schedule/schedule.h"
 #include "ui/panel_paint.h"
@@ -87,6 +89,8 @@ void OnDestroy(os::WindowHandle window) {
     for (std::uintptr_t id : {core::TIMER_PWM_POLL, core::TIMER_PWM_VERIFY, core::TIMER_FOCUS_WATCH})
         os::KillTimer(window, id);
     FlushPendingSave();
+    pausing::StopForegroundWatch();
+    pausing::EndPauseAtQuit();
     brightness::StopDisplayWorker(PutDisplaysBack(true, core::kQuitRestoreBoundMs));
     DeleteTrayIcon();
     DeleteDrawingResources();
@@ -105,8 +109,9 @@ void OnEndSession(os::WindowHandle window, std::uintptr_t ending) {
     os::KillTimer(window, core::TIMER_PWM_POLL);
     os::KillTimer(window, core::TIMER_PWM_VERIFY);
     os::KillTimer(window, core::TIMER_DISPLAY_SETTLE);
-    // Nor may the schedule's next step put the tint back.
+    // Nor may the schedule's next step put the tint back, or the end of a pause.
     os::KillTimer(window, core::TIMER_SCHEDULE);
+    pausing::StopForegroundWatch();
     // Log-off and shut-down never destroy the window, so this is the last chance
     // for the change the user made in the last half second.
     FlushPendingSave();
@@ -180,6 +185,12 @@ void OnTimer(os::WindowHandle window, std::uintptr_t id) {
         case core::TIMER_SUPPORT_COPY:
             diag::HandleSupportCopyTimer();
             break;
+        case core::TIMER_PAUSE_POLL:
+            pausing::HandlePausePollTimer();
+            break;
+        case core::TIMER_PAUSE_HOUR:
+            pausing::EndHourPause();
+            break;
         default:
             break;
     }
@@ -252,6 +263,8 @@ std::intptr_t WindowProc(os::WindowHandle window, std::uint32_t message, std::ui
         case os::WM_ACTIVATE:
             if ((wParam & 0xFFFF) == os::WA_INACTIVE)
                 HandleDeactivation(os::WindowHandle{static_cast<std::uintptr_t>(lParam)});
+            else
+                pausing::NoteOwnWindowInFront(window);
             // DefWindowProc gives an activated window the keyboard focus, which
             // the keys of the popup need.
             os::DefWindowProc(window, message, wParam, lParam);

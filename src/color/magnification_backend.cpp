@@ -155,6 +155,9 @@ void ApplyFilter() {
         RemoveFilter();
         return;
     }
+    // A pause took the filter off when it began and puts it back when it ends;
+    // meanwhile the screen, the ramps and the cursors stay as with the veil off.
+    if (core::PauseActive(s.pause)) return;
     if (s.useLegacyGamma) {
         ApplyLegacyRamp();
         return;

@@ -6,7 +6,8 @@
 //                          a display change while the API is down);
 //   ApplyFilter            put FilterState on the screen through the backend in
 //                          force, falling back to legacy ramps after two
-//                          refusals with error 87 in a row;
+//                          refusals with error 87 in a row; nothing while a
+//                          pause holds the screen neutral;
 //   RemoveFilter           take the filter off through the backend in force;
 //   RemoveColorEffect      identity matrix, the API left as it is (session end);
 //   ShutdownMagnification  identity matrix, uninitialise, unload (window gone).

@@ -61,6 +61,48 @@ struct ScheduleState {
     std::int64_t overrideEndsAtMs = 0;     // the schedule leads again; INT64_MAX: no boundary ahead
 };
 
+// Pause by itself, persisted in [Pause].
+struct PauseSettings {
+    bool fullScreen = false;                // paused while a window covers its whole monitor
+    std::vector<std::u16string> apps;       // program file names as listed, compared without case
+    // settings.ini holds the section (read at the load or written since), so a
+    // file that never used the pause keeps the lines it always had.
+    bool inFile = false;
+};
+
+enum class PauseReason : std::uint8_t { None, FullScreen, Program };
+
+// What the foreground watch finds in front: why it would pause, and for which listed program.
+struct PauseCause {
+    PauseReason reason = PauseReason::None;
+    std::u16string program;                 // the entry of PauseSettings::apps, as listed
+    friend bool operator==(const PauseCause&, const PauseCause&) = default;
+};
+
+// The pause layer, never persisted. While the hour runs or the watch pauses, the
+// screen, the ramps and the cursors are as with the veil off; FilterState, the
+// schedule and the settings go on as they are.
+struct PauseState {
+    bool hourActive = false;
+    std::int32_t hourEndsMinute = 0;        // local minute of the day the hour ends, for "until 14:32"
+    PauseCause watchPause;                  // what pauses by the watch, after the hysteresis
+    // The watch's last look: the window in front and its rectangle, what they
+    // came to, and since when (tick).
+    os::WinEventHookHandle hook;
+    bool polling = false;
+    os::WindowHandle foreground;
+    bool rectKnown = false;
+    os::Rect rect;
+    PauseCause seen;
+    std::uint64_t seenSince = 0;
+    // The last window in front that was not the taskbar: the program the tray menu offers.
+    os::WindowHandle lastFront;
+};
+
+inline bool PauseActive(const PauseState& pause) {
+    return pause.hourActive || pause.watchPause.reason != PauseReason::None;
+}
+
 enum class PanelPage : std::uint8_t { MainPage, SettingsPage };
 
 // The clickable parts of the popup, on both pages.
@@ -80,6 +122,7 @@ enum class PanelElement : std::uint8_t {
     ExtremeDimRow,
     LegacyModeRow,
     AutoAtNightRow,
+    PauseFullScreenRow,
     CopyFeedbackButton,
 };
 
@@ -245,6 +288,10 @@ struct AppState {
     // Night by itself.
     ScheduleSettings schedule;
     ScheduleState scheduleState;
+
+    // Pause by itself.
+    PauseSettings pauseSettings;
+    PauseState pause;
 
     // Settings file.
     std::u16string settingsPath;

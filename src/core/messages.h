@@ -25,6 +25,10 @@ inline constexpr std::uintptr_t TIMER_GAMMA_FIX_POLL = 8;
 inline constexpr std::uintptr_t TIMER_SCHEDULE = 9;
 // One-shot: the longest a COPY click waits for the displays' facts.
 inline constexpr std::uintptr_t TIMER_SUPPORT_COPY = 10;
+// Repeating, while the pause watches the foreground: every second, re-armed when what is in front changes.
+inline constexpr std::uintptr_t TIMER_PAUSE_POLL = 13;
+// One-shot: the end of "Pause for 1 hour".
+inline constexpr std::uintptr_t TIMER_PAUSE_HOUR = 14;
 
 inline constexpr std::uint32_t kSaveDelayMs = 500;
 inline constexpr std::uint32_t kDisplaySettleMs = 300;
@@ -36,6 +40,13 @@ inline constexpr std::uint32_t kQuitRestoreBoundMs = 5000;
 inline constexpr std::uint32_t kLogOffRestoreBoundMs = 3000;
 
 // Context-menu command ids.
-enum class TrayCommand : int { LaunchAtStartup = 1, Quit = 2, LegacyMode = 3 };
+enum class TrayCommand : int {
+    LaunchAtStartup = 1,
+    Quit = 2,
+    LegacyMode = 3,
+    PauseForAnHour = 4,
+    Resume = 5,
+    PauseWhileInFront = 6,
+};
 
 }  // namespace core

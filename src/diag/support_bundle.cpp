@@ -25,7 +25,9 @@
 #include "os/system.h"
 #include "os/win_constants.h"
 #include "os/window.h"
+#include "pause/pause_layer.h"
 #include "persist/autostart.h"
+#include "persist/pause_settings.h"
 #include "persist/schedule_settings.h"
 #include "schedule/schedule.h"
 
@@ -260,6 +262,16 @@ void AppendSchedule(Report& r) {
     r.Line(u"Override:       ", summary.override_);
 }
 
+void AppendPause(Report& r) {
+    const core::AppState& s = core::State();
+    r.Blank();
+    r.Line(u"=== PAUSE ===");
+    r.Line(u"Full screen:    ", OnOff(s.pauseSettings.fullScreen));
+    r.Line(u"Programs:       ", s.pauseSettings.apps.empty() ? u"none" : persist::ProgramListText(s.pauseSettings.apps));
+    const std::u16string paused = pausing::PauseEventText();
+    r.Line(u"Paused:         ", paused.empty() ? u"no" : u"yes, " + paused);
+}
+
 void AppendLogs(Report& r) {
     const std::vector<std::u16string> lines = core::SnapshotLog();
     r.Blank();
@@ -342,6 +354,7 @@ std::u16string BuildSupportBundle(std::span<const brightness::DisplayFacts> disp
     AppendPwmSafe(r);
     AppendSettings(r);
     AppendSchedule(r);
+    AppendPause(r);
     AppendLogs(r);
     std::u16string text = r.Take();
     // A U+0000 anywhere (a log line, a driver's monitor name) would end the pasted

@@ -8,6 +8,7 @@
 #include "os/win_constants.h"
 #include "ui/draw_kit.h"
 #include "ui/panel_layout.h"
+#include "ui/pause_notice.h"
 #include "ui/theme.h"
 
 namespace ui {
@@ -166,6 +167,7 @@ void PaintMainPage(os::DcHandle dc) {
     const core::AppState& s = core::State();
     const core::FilterState& f = s.filter;
     DrawHeader(dc);
+    DrawPauseNotice(dc);
     DrawSlider(dc, kWarmthSliderCentre, f.warmth, theme::kAccent, f.enabled, u"WARMTH", WarmthReadout(f.warmth), 84);
     DrawSlider(dc, kBrightnessSliderCentre, f.brightness, theme::kPrimaryText, f.enabled, u"BRIGHTNESS",
                BrightnessReadout(f.brightness), 64);

@@ -9,6 +9,7 @@
 #include "core/brightness_clamp.h"
 #include "core/requests.h"
 #include "os/foreground.h"
+#include "pause/foreground_watch.h"
 #include "persist/autostart.h"
 #include "persist/settings_file.h"
 #include "schedule/schedule.h"
@@ -48,7 +49,7 @@ PanelElement HitMainPage(std::int32_t x, std::int32_t y) {
 PanelElement HitSettingsPage(std::int32_t x, std::int32_t y) {
     for (PanelElement e : {PanelElement::CloseButton, PanelElement::LaunchAtStartupRow, PanelElement::ExtremeDimRow,
                            PanelElement::LegacyModeRow, PanelElement::AutoAtNightRow,
-                           PanelElement::CopyFeedbackButton}) {
+                           PanelElement::PauseFullScreenRow, PanelElement::CopyFeedbackButton}) {
         if (Contains(ElementRect(e), x, y)) return e;
     }
     return PanelElement::None;
@@ -131,6 +132,10 @@ void HandleLeftButtonDown(std::intptr_t lParam) {
             break;
         case PanelElement::AutoAtNightRow:
             schedule::CycleScheduleMode();
+            break;
+        case PanelElement::PauseFullScreenRow:
+            pausing::ToggleFullScreenPause();
+            core::RequestRepaint();
             break;
         case PanelElement::CopyFeedbackButton:
             core::RequestSupportCopy();

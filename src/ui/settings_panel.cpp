@@ -61,6 +61,15 @@ void DrawScheduleRow(os::DcHandle dc) {
                   kLeftMiddle);
 }
 
+void DrawPauseRow(os::DcHandle dc) {
+    const core::AppState& s = core::State();
+    const os::Rect r = ElementRect(core::PanelElement::PauseFullScreenRow);
+    DrawRowFrame(dc, r);
+    DrawLabel(dc, u"PAUSE FOR FULL SCREEN", {36, r.top, 226, r.bottom}, s.fontRow, theme::kPrimaryText, kLeftMiddle);
+    DrawLabel(dc, s.pauseSettings.fullScreen ? u"ON" : u"OFF", {226, r.top, 284, r.bottom}, s.fontRow,
+              theme::kPrimaryText, kRightMiddle);
+}
+
 void DrawCopyButton(os::DcHandle dc, bool copied) {
     const core::AppState& s = core::State();
     const os::Rect r = ElementRect(core::PanelElement::CopyFeedbackButton);
@@ -94,6 +103,7 @@ void PaintSettingsPage(os::DcHandle dc) {
                   kRightMiddle);
     }
     DrawScheduleRow(dc);
+    DrawPauseRow(dc);
 
     DrawCopyButton(dc, CopiedLookActive(s.copiedUntil, os::GetTickCount64()));
 }

@@ -122,7 +122,9 @@ TEST_F(PointerTest, HitTestOnTheSettingsPageSeesOnlyItsOwnElements) {
         {295, 323, PanelElement::AutoAtNightRow},  {100, 324, PanelElement::None},
         {100, 300, PanelElement::AutoAtNightRow},  {24, 462, PanelElement::CopyFeedbackButton},
         {295, 515, PanelElement::CopyFeedbackButton}, {80, 120, PanelElement::None},
-        {100, 400, PanelElement::None},            {100, 500, PanelElement::CopyFeedbackButton},
+        {100, 378, PanelElement::None},            {24, 382, PanelElement::PauseFullScreenRow},
+        {295, 423, PanelElement::PauseFullScreenRow}, {100, 424, PanelElement::None},
+        {100, 500, PanelElement::CopyFeedbackButton},
     });
 }
 

@@ -177,6 +177,11 @@ TEST_F(SupportBundleTest, ReportOfAFreshStartOnABareMachine) {
         u"Mode:           OFF",
         u"Set times:      21:00 - 07:00, fade 30 min",
         u"",
+        u"=== PAUSE ===",
+        u"Full screen:    OFF",
+        u"Programs:       none",
+        u"Paused:         no",
+        u"",
         u"=== EVENT LOG (most recent 0, oldest first) ===",
         u"",
         u"=== END DIAGNOSTICS ===",
@@ -234,6 +239,8 @@ TEST_F(SupportBundleTest, ReportOfABusyMachineLineByLine) {
     s.gammaRangeExpanded = true;
     s.gammaFixEpoch = 1'699'700'000;  // before the simulated boot, 200'000 s ago
     s.launchAtStartup = true;
+    s.pauseSettings = {true, {u"vlc.exe", u"Steam.exe"}, true};
+    s.pause.watchPause = {core::PauseReason::Program, u"Steam.exe"};
     s.pwmSafe.modeOn = true;
     s.pwmSafe.available = true;
     s.pwmSafe.verifyPending = true;
@@ -321,6 +328,11 @@ TEST_F(SupportBundleTest, ReportOfABusyMachineLineByLine) {
         u"=== SCHEDULE ===",
         u"Mode:           OFF",
         u"Set times:      21:00 - 07:00, fade 30 min",
+        u"",
+        u"=== PAUSE ===",
+        u"Full screen:    ON",
+        u"Programs:       vlc.exe;Steam.exe",
+        u"Paused:         yes, Steam.exe in front",
         u"",
         u"=== EVENT LOG (most recent 2, oldest first) ===",
         u"[21:04:07.031] first 100%s",

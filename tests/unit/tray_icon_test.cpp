@@ -156,7 +156,8 @@ TEST_F(TrayTest, MenuListsItsItemsWithCheckMarksAndOwnsTheForeground) {
     EXPECT_EQ(track.flags, os::TPM_RETURNCMD | os::TPM_NONOTIFY);
     EXPECT_EQ(track.x, 1500);
     EXPECT_EQ(track.y, 1000);
-    ASSERT_EQ(track.items.size(), 4u);
+    // Nothing is in front, so no program is offered to pause for.
+    ASSERT_EQ(track.items.size(), 6u);
     EXPECT_EQ(track.items[0].text, u"Launch at Startup");
     EXPECT_EQ(track.items[0].id, 1u);
     EXPECT_EQ(track.items[0].flags & os::MF_CHECKED, 0u);
@@ -164,8 +165,11 @@ TEST_F(TrayTest, MenuListsItsItemsWithCheckMarksAndOwnsTheForeground) {
     EXPECT_EQ(track.items[1].id, 3u);
     EXPECT_EQ(track.items[1].flags & os::MF_CHECKED, os::MF_CHECKED);
     EXPECT_EQ(track.items[2].flags & os::MF_SEPARATOR, os::MF_SEPARATOR);
-    EXPECT_EQ(track.items[3].text, u"Quit");
-    EXPECT_EQ(track.items[3].id, 2u);
+    EXPECT_EQ(track.items[3].text, u"Pause for 1 hour");
+    EXPECT_EQ(track.items[3].id, 4u);
+    EXPECT_EQ(track.items[4].flags & os::MF_SEPARATOR, os::MF_SEPARATOR);
+    EXPECT_EQ(track.items[5].text, u"Quit");
+    EXPECT_EQ(track.items[5].id, 2u);
     ASSERT_FALSE(fake::ForegroundRequests().empty());
     EXPECT_EQ(fake::ForegroundRequests().back(), track.owner);
     bool nullPosted = false;

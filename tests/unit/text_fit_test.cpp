@@ -66,6 +66,18 @@ std::vector<Scene> Scenes() {
              s.panelPage = PanelPage::SettingsPage;
              s.schedule.mode = core::ScheduleMode::Times;
          }},
+        {"settings, pause for full screen", [](core::AppState& s) {
+             s.panelPage = PanelPage::SettingsPage;
+             s.pauseSettings.fullScreen = true;
+         }},
+        {"paused for an hour", [](core::AppState& s) {
+             s.pause.hourActive = true;
+             s.pause.hourEndsMinute = 23 * 60 + 58;
+         }},
+        {"paused for full screen", [](core::AppState& s) { s.pause.watchPause = {core::PauseReason::FullScreen, {}}; }},
+        {"paused for a program with a long name", [](core::AppState& s) {
+             s.pause.watchPause = {core::PauseReason::Program, u"Adobe Premiere Pro Beta Launcher.exe"};
+         }},
     };
 }
 
@@ -78,12 +90,14 @@ struct Saved {
     std::uint64_t copiedUntil;
     core::ScheduleSettings schedule;
     core::ScheduleState scheduleState;  // the paint estimates the place for the times
+    core::PauseSettings pauseSettings;
+    core::PauseState pause;
 };
 
 Saved Save(const core::AppState& s) {
     return {s.filter,  s.useLegacyGamma, s.rampRejected, s.gammaRangeExpanded, s.launchAtStartup,
             s.allowExtremeDim, s.pwmSafe, s.panelPage, s.copiedUntil, s.schedule,
-            s.scheduleState};
+            s.scheduleState, s.pauseSettings, s.pause};
 }
 
 void Restore(core::AppState& s, const Saved& v) {
@@ -98,6 +112,8 @@ void Restore(core::AppState& s, const Saved& v) {
     s.copiedUntil = v.copiedUntil;
     s.schedule = v.schedule;
     s.scheduleState = v.scheduleState;
+    s.pauseSettings = v.pauseSettings;
+    s.pause = v.pause;
 }
 
 bool IsSlotFont(const core::AppState& s, os::FontHandle font) {

@@ -795,6 +795,42 @@ int CmdTakeForeground(wchar_t** a) {
   return kOk;
 }
 
+// A borderless window over the whole screen, in front, as a game or a film shows itself in full
+// screen. Prints "covering" once it is in front, and "closed" after it is gone, when the time is up
+// or the release file appears; the windows of the driver's thread are served meanwhile.
+int CmdCoverScreen(wchar_t** a, int extra) {
+  DWORD ms;
+  if (!ParseTimeout(a[0], ms)) return kUsage;
+  WNDCLASSW wc{};
+  wc.lpfnWndProc = PlainWindowProc;
+  wc.hInstance = GetModuleHandleW(nullptr);
+  wc.hbrBackground = static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH));
+  wc.lpszClassName = L"E2ECoverScreen";
+  RegisterClassW(&wc);
+  HWND cover = CreateWindowExW(0, wc.lpszClassName, L"Full screen", WS_POPUP | WS_VISIBLE, 0, 0,
+                               GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN), nullptr, nullptr,
+                               wc.hInstance, nullptr);
+  if (!cover) { Err(L"could not create a window"); return kFailed; }
+  const auto serve = [] {
+    MSG msg;
+    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+      TranslateMessage(&msg);
+      DispatchMessageW(&msg);
+    }
+  };
+  SetForegroundWindow(cover);
+  if (!WaitUntil(5000, [&] { serve(); return GetForegroundWindow() == cover; })) {
+    DestroyWindow(cover);
+    Err(L"the window did not come in front");
+    return kFailed;
+  }
+  Out(L"covering");
+  WaitUntil(ms, [&] { serve(); return extra > 0 && GetFileAttributesW(a[1]) != INVALID_FILE_ATTRIBUTES; });
+  DestroyWindow(cover);
+  Out(L"closed");
+  return kOk;
+}
+
 // Absolute SendInput coordinates: (x * 65536 + w - 1) / w lands on the pixel exactly.
 INPUT MouseInput(int x, int y, DWORD flags) {
   const LONGLONG w = GetSystemMetrics(SM_CXSCREEN), h = GetSystemMetrics(SM_CYSCREEN);
@@ -1148,6 +1184,8 @@ const Command kCommands[] = {
     {L"post-pair", 9, 0, "post-pair <class> <title|*> <msg> <wp> <lp> <msg> <wp> <lp> <gap-ms>", NoExtra<CmdPostPair>},
     {L"take-foreground", 3, 0, "take-foreground <class> <title|*> <timeout-ms>  until the target hides",
      NoExtra<CmdTakeForeground>},
+    {L"cover-screen", 1, 1, "cover-screen <ms> [release-file]        a borderless window over the screen, in front",
+     CmdCoverScreen},
     {L"mouse", 2, 2, "mouse <x> <y> [<x2> <y2>]              click, or drag from the first point to the second",
      CmdMouse},
     {L"send-dpichanged", 7, 0, "send-dpichanged <class> <title|*> <dpi> <left> <top> <right> <bottom>",

@@ -16,4 +16,7 @@ std::u16string Widen(std::string_view ascii);
 // compared on Windows (ASCII and Latin-1 letters, Greek and Cyrillic basic ranges).
 bool EqualsIgnoreCase(std::u16string_view a, std::u16string_view b);
 
+// Without the spaces and tabs at either end (settings.ini values, lists of names).
+std::u16string_view TrimBlanks(std::u16string_view text);
+
 }  // namespace core

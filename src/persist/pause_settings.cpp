@@ -16,21 +16,13 @@ constexpr std::uint32_t kFlagChars = 64;
 // No key of ours holds this; it tells an absent key from an empty one.
 constexpr char16_t kAbsent[] = u"\x01";
 
-bool IsBlank(char16_t c) { return c == u' ' || c == u'\t'; }
-
-std::u16string_view Trimmed(std::u16string_view text) {
-    while (!text.empty() && IsBlank(text.front())) text.remove_prefix(1);
-    while (!text.empty() && IsBlank(text.back())) text.remove_suffix(1);
-    return text;
-}
-
 }  // namespace
 
 std::vector<std::u16string> ParseProgramList(std::u16string_view text) {
     std::vector<std::u16string> apps;
     while (!text.empty()) {
         const std::size_t cut = text.find(u';');
-        const std::u16string_view name = Trimmed(text.substr(0, cut));
+        const std::u16string_view name = core::TrimBlanks(text.substr(0, cut));
         text = cut == std::u16string_view::npos ? std::u16string_view() : text.substr(cut + 1);
         if (name.empty()) continue;
         bool listed = false;
@@ -56,7 +48,7 @@ void LoadPauseSettings(const std::u16string& path) {
     std::u16string apps = os::GetPrivateProfileString(kPauseSection, u"Apps", kAbsent, kAppsChars, path);
     pause.inFile = flag != kAbsent || apps != kAbsent;
     if (flag != kAbsent) {
-        const std::u16string_view value = Trimmed(flag);
+        const std::u16string_view value = core::TrimBlanks(flag);
         pause.fullScreen = value == u"1";
         if (value != u"0" && value != u"1")
             core::LogEvent(u"Pause: settings.ini has FullScreen=\"%s\", using 0 (off)", flag);

@@ -3,6 +3,7 @@
 #include "core/app_state.h"
 #include "core/event_log.h"
 #include "core/format.h"
+#include "core/text.h"
 #include "os/registry.h"
 
 namespace persist {
@@ -13,19 +14,11 @@ constexpr std::uint32_t kValueChars = 64;
 // No key of ours holds this; it tells an absent key from an empty one.
 constexpr char16_t kAbsent[] = u"\x01";
 
-bool IsBlank(char16_t c) { return c == u' ' || c == u'\t'; }
-
-std::u16string_view Trimmed(std::u16string_view text) {
-    while (!text.empty() && IsBlank(text.front())) text.remove_prefix(1);
-    while (!text.empty() && IsBlank(text.back())) text.remove_suffix(1);
-    return text;
-}
-
 bool IsDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
 
 // Optional sign and digits only; saturates far beyond anything a key holds.
 std::optional<std::int64_t> ParseInteger(std::u16string_view text) {
-    text = Trimmed(text);
+    text = core::TrimBlanks(text);
     bool negative = false;
     if (!text.empty() && (text.front() == u'-' || text.front() == u'+')) {
         negative = text.front() == u'-';
@@ -118,7 +111,7 @@ void ReadPlace(const std::u16string& path, core::ScheduleSettings& schedule) {
 }  // namespace
 
 std::optional<std::int32_t> ParseClockTime(std::u16string_view text) {
-    text = Trimmed(text);
+    text = core::TrimBlanks(text);
     const std::size_t colon = text.find(u':');
     if (colon == std::u16string_view::npos || colon == 0 || colon > 2 || text.size() != colon + 3) return std::nullopt;
     for (std::size_t i = 0; i < text.size(); ++i)
@@ -135,7 +128,7 @@ std::u16string ClockText(std::int32_t minuteOfDay) {
 }
 
 std::optional<double> ParseDegrees(std::u16string_view text, double limit) {
-    text = Trimmed(text);
+    text = core::TrimBlanks(text);
     bool negative = false;
     if (!text.empty() && (text.front() == u'-' || text.front() == u'+')) {
         negative = text.front() == u'-';

@@ -17,12 +17,6 @@ namespace {
 
 ForegroundWatchState& F() { return M().foregroundWatch; }
 
-WindowRecord* Find(os::WindowHandle window) {
-    auto& windows = M().windows;
-    const auto it = windows.find(window.value);
-    return it != windows.end() ? &it->second : nullptr;
-}
-
 std::int64_t Overlap(const os::Rect& a, const os::Rect& b) {
     const std::int64_t w = std::min(a.right, b.right) - std::max(a.left, b.left);
     const std::int64_t h = std::min(a.bottom, b.bottom) - std::max(a.top, b.top);
@@ -55,7 +49,7 @@ os::WindowHandle AddProgramWindow(std::u16string_view className, std::uint32_t p
 }
 
 void SetWindowRectangle(os::WindowHandle window, const os::Rect& rect) {
-    if (WindowRecord* r = detail::Find(window)) {
+    if (WindowRecord* r = detail::FindWindowRecord(window)) {
         r->x = rect.left;
         r->y = rect.top;
         r->width = rect.right - rect.left;
@@ -64,11 +58,11 @@ void SetWindowRectangle(os::WindowHandle window, const os::Rect& rect) {
 }
 
 void SetWindowStyle(os::WindowHandle window, std::uint32_t style) {
-    if (WindowRecord* r = detail::Find(window)) r->style = style;
+    if (WindowRecord* r = detail::FindWindowRecord(window)) r->style = style;
 }
 
 void SetWindowShown(os::WindowHandle window, bool visible) {
-    if (WindowRecord* r = detail::Find(window)) r->visible = visible;
+    if (WindowRecord* r = detail::FindWindowRecord(window)) r->visible = visible;
 }
 
 void SetCloaked(os::WindowHandle window, bool cloaked) {
@@ -98,7 +92,7 @@ std::size_t WinEventHookCount() { return F().hooks.size(); }
 void RaiseWinEvent(std::uint32_t event, os::WindowHandle window) {
     // A copy: a callback may unhook.
     const auto hooks = F().hooks;
-    const WindowRecord* record = detail::Find(window);
+    const WindowRecord* record = detail::FindWindowRecord(window);
     const bool ours = record != nullptr && record->processId == kOurProcessId;
     for (const auto& [id, hook] : hooks) {
         if (event < hook.eventMin || event > hook.eventMax) continue;
@@ -149,13 +143,13 @@ bool UnhookWinEvent(WinEventHookHandle hook) {
 
 std::u16string GetClassName(WindowHandle window) {
     CountForegroundCall("GetClassName");
-    const fake::WindowRecord* r = fake::detail::Find(window);
+    const fake::WindowRecord* r = fake::detail::FindWindowRecord(window);
     return r != nullptr ? r->className.substr(0, 255) : std::u16string();
 }
 
 std::uint32_t GetWindowStyle(WindowHandle window) {
     CountForegroundCall("GetWindowStyle");
-    const fake::WindowRecord* r = fake::detail::Find(window);
+    const fake::WindowRecord* r = fake::detail::FindWindowRecord(window);
     return r != nullptr ? r->style : 0;
 }
 
@@ -215,14 +209,14 @@ std::int32_t CallDwmGetWindowAttribute(ProcHandle proc, WindowHandle window, std
                                        std::uint32_t& value) {
     if (!fake::CheckProc(proc, u"dwmapi.dll", "DwmGetWindowAttribute", "CallDwmGetWindowAttribute")) return E_FAIL;
     CountForegroundCall("DwmGetWindowAttribute");
-    if (fake::detail::Find(window) == nullptr || attribute != DWMWA_CLOAKED) return E_INVALIDARG;
+    if (fake::detail::FindWindowRecord(window) == nullptr || attribute != DWMWA_CLOAKED) return E_INVALIDARG;
     value = F().cloaked.count(window.value) != 0 ? 2 : 0;  // DWM_CLOAKED_SHELL
     return S_OK;
 }
 
 MonitorHandle MonitorFromWindow(WindowHandle window, std::uint32_t flags) {
     CountForegroundCall("MonitorFromWindow");
-    const fake::WindowRecord* r = fake::detail::Find(window);
+    const fake::WindowRecord* r = fake::detail::FindWindowRecord(window);
     if (r == nullptr) return {};
     const Rect rect{r->x, r->y, r->x + r->width, r->y + r->height};
     const fake::MonitorRecord* best = nullptr;

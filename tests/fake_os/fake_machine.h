@@ -303,6 +303,8 @@ bool ForgetThreadHandle(std::uintptr_t handle);
 void DispatchThreadPosts();
 void QueueThreadPosts();
 bool IsOurWindow(os::WindowHandle window);
+// The record of any live window, ours or planted; null for anything else.
+WindowRecord* FindWindowRecord(os::WindowHandle window);
 // Drops a window's timers and queued messages (it was destroyed).
 void ForgetWindowTimers(os::WindowHandle window);
 

@@ -26,6 +26,8 @@ bool ClassRegistered(std::u16string_view name) {
 
 namespace fake::detail {
 
+WindowRecord* FindWindowRecord(os::WindowHandle window) { return Find(window); }
+
 bool IsOurWindow(os::WindowHandle window) {
     const WindowRecord* record = Find(window);
     return record != nullptr && !record->foreign;

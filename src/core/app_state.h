@@ -89,7 +89,6 @@ struct PauseState {
     // The watch's last look: the window in front and its rectangle, what they
     // came to, and since when (tick).
     os::WinEventHookHandle hook;
-    bool polling = false;
     os::WindowHandle foreground;
     bool rectKnown = false;
     os::Rect rect;

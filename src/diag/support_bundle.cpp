@@ -267,7 +267,8 @@ void AppendPause(Report& r) {
     r.Blank();
     r.Line(u"=== PAUSE ===");
     r.Line(u"Full screen:    ", OnOff(s.pauseSettings.fullScreen));
-    r.Line(u"Programs:       ", s.pauseSettings.apps.empty() ? u"none" : persist::ProgramListText(s.pauseSettings.apps));
+    const std::vector<std::u16string>& apps = s.pauseSettings.apps;
+    r.Line(u"Programs:       ", apps.empty() ? u"none" : persist::ProgramListText(apps));
     const std::u16string paused = pausing::PauseEventText();
     r.Line(u"Paused:         ", paused.empty() ? u"no" : u"yes, " + paused);
 }

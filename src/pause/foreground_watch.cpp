@@ -37,16 +37,12 @@ void NoteFront(os::WindowHandle window, std::u16string_view className) {
 // Re-armed whenever what is in front changes, so that the next looks fall
 // exactly 1 s and 2 s after the change, where the hysteresis decides.
 void ArmPoll() {
-    core::AppState& s = core::State();
-    os::KillTimer(s.mainWindow, core::TIMER_PAUSE_POLL);
-    s.pause.polling = os::SetTimer(s.mainWindow, core::TIMER_PAUSE_POLL, kPausePollMs);
+    const os::WindowHandle window = core::State().mainWindow;
+    os::KillTimer(window, core::TIMER_PAUSE_POLL);
+    os::SetTimer(window, core::TIMER_PAUSE_POLL, kPausePollMs);
 }
 
-void StopPoll() {
-    core::AppState& s = core::State();
-    if (s.pause.polling) os::KillTimer(s.mainWindow, core::TIMER_PAUSE_POLL);
-    s.pause.polling = false;
-}
+void StopPoll() { os::KillTimer(core::State().mainWindow, core::TIMER_PAUSE_POLL); }
 
 // `fresh`: the settings changed, so even the same window is read again.
 void Look(bool fresh) {
@@ -97,7 +93,7 @@ void SyncForegroundWatch() {
         SetWatchPause({});
         return;
     }
-    if (!p.polling) ArmPoll();
+    ArmPoll();
     Look(true);
 }
 
@@ -137,7 +133,9 @@ std::optional<std::u16string> ProgramInFrontForMenu() {
     if (!front || IsOwnWindow(front)) return std::nullopt;
     if (IsShellClass(front == window ? className : os::GetClassName(front))) return std::nullopt;
     std::u16string program = ProgramBehind(front);
-    if (program.empty()) return std::nullopt;
+    // A ";" is allowed in a file name but separates the names of [Pause] Apps:
+    // listed, it would come back from the file as two other names.
+    if (program.empty() || program.find(u';') != std::u16string::npos) return std::nullopt;
     return program;
 }
 

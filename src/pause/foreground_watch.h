@@ -10,7 +10,8 @@
 //   SyncForegroundWatch    [Pause] changed: the poll starts or stops, a fresh look;
 //   HandleForegroundEvent  the hook's event;
 //   HandlePausePollTimer   TIMER_PAUSE_POLL;
-//   StopForegroundWatch    session end and Quit: the hook and the timers go.
+//   StopForegroundWatch    session end and Quit: the hook, the poll and the
+//                          hour's timer go, so nothing pauses or ends a pause any more.
 #include <optional>
 #include <string>
 

@@ -66,7 +66,8 @@ void LoadPauseSettings(const std::u16string& path) {
 void SavePauseSettings(const std::u16string& path) {
     core::PauseSettings& pause = core::State().pauseSettings;
     if (!pause.inFile && !pause.fullScreen && pause.apps.empty()) return;
-    const bool flagWritten = os::WritePrivateProfileString(kPauseSection, u"FullScreen", pause.fullScreen ? u"1" : u"0", path);
+    const bool flagWritten =
+        os::WritePrivateProfileString(kPauseSection, u"FullScreen", pause.fullScreen ? u"1" : u"0", path);
     const bool appsWritten = os::WritePrivateProfileString(kPauseSection, u"Apps", ProgramListText(pause.apps), path);
     if (flagWritten && appsWritten) pause.inFile = true;
 }

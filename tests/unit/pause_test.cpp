@@ -358,6 +358,11 @@ TEST_F(PauseTest, TheMenuOffersTheProgramThatWasInFrontBeforeIt) {
         RightClickTray();
         EXPECT_EQ(offered(), u"Pause while AT&&T Connect.exe is in front");
 
+        fake::AddProcess(700, u"C:\\Apps\\a;b.exe");
+        fake::BringToFront(fake::AddProgramWindow(u"AB", 700, {0, 0, 400, 300}, os::WS_CAPTION));
+        RightClickTray();
+        EXPECT_EQ(offered(), u"(none)") << "a name the list cannot hold";
+
         const os::WindowHandle locked = fake::AddProgramWindow(u"Elevated", 600, {0, 0, 400, 300}, os::WS_CAPTION);
         fake::RefuseOpenProcess(600, os::ERROR_ACCESS_DENIED);
         fake::BringToFront(locked);

@@ -19,17 +19,17 @@ namespace brightness {
 
 namespace {
 
-// An idle worker asked to end does so at once; this only bounds a surprise.
-constexpr std::uint32_t kIdleStopWaitMs = 1000;
-
 // What the two threads share. The window's thread and the worker each hold a
 // reference, so a worker left behind in a device call keeps what it uses.
 struct Channel {
     std::mutex lock;
     std::deque<DisplayJob> waiting;
-    std::uint64_t running = 0;                   // the job the worker is on
-    std::vector<std::u16string> runningRestored;  // what that job wrote back so far
+    std::uint64_t running = 0;                       // the job the worker is on
+    std::shared_ptr<RestoreProgress> runningProgress;  // what that job wrote back so far
     std::deque<DisplayJobResult> finished;
+    // Jobs whose caller stopped waiting (at log-off the program goes on): their
+    // results, should they come, are not kept.
+    std::vector<std::uint64_t> givenUp;
     bool stop = false;
     os::KernelHandle wake;  // a job or the stop is there
     os::KernelHandle done;  // a job finished
@@ -75,7 +75,7 @@ void RunWorker(void* context) {
                     job = std::move(channel->waiting.front());
                     channel->waiting.pop_front();
                     channel->running = job.id;
-                    channel->runningRestored.clear();
+                    channel->runningProgress = std::make_shared<RestoreProgress>();
                     have = true;
                 }
             }
@@ -84,16 +84,24 @@ void RunWorker(void* context) {
                 if (os::WaitForSingleObject(channel->wake, os::INFINITE) != os::WAIT_OBJECT_0) break;
                 continue;
             }
-            DisplayJobResult result = RunDisplayJob(io, job, [&channel](const std::u16string& name) {
+            std::shared_ptr<RestoreProgress> progress;
+            {
                 const std::lock_guard<std::mutex> hold(channel->lock);
-                channel->runningRestored.push_back(name);
-            });
+                progress = channel->runningProgress;
+            }
+            DisplayJobResult result = RunDisplayJob(io, job, std::move(progress));
             bool announce = false;
             {
                 const std::lock_guard<std::mutex> hold(channel->lock);
                 channel->running = 0;
-                channel->finished.push_back(std::move(result));
-                announce = job.announce && !channel->stop;
+                channel->runningProgress.reset();
+                auto& givenUp = channel->givenUp;
+                if (const auto it = std::find(givenUp.begin(), givenUp.end(), job.id); it != givenUp.end()) {
+                    givenUp.erase(it);
+                } else {
+                    channel->finished.push_back(std::move(result));
+                    announce = job.announce && !channel->stop;
+                }
             }
             os::SetEvent(channel->done);
             if (announce) os::PostMessage(channel->window, core::WM_APP_DISPLAY_JOB_DONE, job.id, 0);
@@ -184,22 +192,35 @@ DisplayJobResult AwaitDisplayJob(std::uint64_t id, std::uint64_t deadline) {
     if (!link.channel) return partial;
     Channel& channel = *link.channel;
     for (;;) {
+        const std::uint64_t now = os::GetTickCount64();
+        if (now >= deadline) break;
+        // The event says some job ended, perhaps an earlier one: look again.
         {
             const std::lock_guard<std::mutex> hold(channel.lock);
             if (std::optional<DisplayJobResult> result = TakeFinished(channel, id))
                 return Noted(link, std::move(*result));
         }
-        const std::uint64_t now = os::GetTickCount64();
-        if (now >= deadline) break;
-        // The event says some job ended, perhaps an earlier one: look again.
         if (os::WaitForSingleObject(channel.done, static_cast<std::uint32_t>(std::min<std::uint64_t>(
                                                        deadline - now, os::INFINITE - 1))) == os::WAIT_FAILED)
             break;
     }
+    // The last look and giving up are one step: a result that came at the
+    // deadline is taken, and one that comes later is not kept.
     const std::lock_guard<std::mutex> hold(channel.lock);
-    if (channel.running == id) partial.restored = channel.runningRestored;
+    if (std::optional<DisplayJobResult> result = TakeFinished(channel, id)) return Noted(link, std::move(*result));
+    channel.givenUp.push_back(id);
+    if (channel.running == id && channel.runningProgress) partial.restores = channel.runningProgress->Reports();
     return partial;
 }
+
+void DropWaitingDisplayJobs() {
+    Link& link = TheLink();
+    if (!link.channel) return;
+    const std::lock_guard<std::mutex> hold(link.channel->lock);
+    link.channel->waiting.clear();
+}
+
+bool DisplayWorkerRunning() { return static_cast<bool>(TheLink().channel); }
 
 void StopDisplayWorker(std::uint64_t deadline) {
     Link& link = TheLink();

@@ -23,7 +23,6 @@ inline constexpr std::uint32_t kPollMs = 2000;
 inline constexpr std::uint32_t kSlowedPollMs = 30000;
 inline constexpr std::uint32_t kVerifyMs = 750;
 inline constexpr std::int32_t kFailuresBeforeSlowing = 10;
-inline constexpr std::uint32_t kFullPercent = 99;  // a display reading 99 % counts as held
 // A job out this long when a poll comes due means a device that does not answer.
 inline constexpr std::uint32_t kStalledJobMs = 2 * kPollMs;
 

@@ -450,7 +450,7 @@ bool DisplayIoStalled() {
     return c.jobStalled || (Busy() && JobOutTooLong());
 }
 
-std::uint64_t RestoreSnapshotsBeforeExit(std::uint32_t boundMs) {
+std::uint64_t RestoreSnapshotsBeforeExit(ExitKind exit, std::uint32_t boundMs) {
     const std::uint64_t now = os::GetTickCount64();
     const std::uint64_t deadline = now + boundMs;
     core::PwmSafeController& c = C();
@@ -467,9 +467,9 @@ std::uint64_t RestoreSnapshotsBeforeExit(std::uint32_t boundMs) {
     job.deadline = deadline;
     job.announce = false;
     const std::vector<RestoreEntry> entries = job.restore;
-    if (core::State().sessionEnded && !DisplayWorkerRunning()) {
-        // WM_ENDSESSION is sent by another process, and within it COM refuses this
-        // apartment any outgoing call: the next start gives the displays back.
+    if (exit == ExitKind::LogOff && !DisplayWorkerRunning()) {
+        // Within a message another process sent, COM refuses this apartment any
+        // outgoing call: the next start gives the displays back.
         std::vector<std::u16string> names;
         for (const RestoreEntry& e : entries) names.push_back(e.name);
         core::LogEvent(u"PWM-safe: no display I/O thread at log-off - kept for the next start: %s", JoinNames(names));

@@ -1,6 +1,8 @@
 // External monitors over DDC/CI (the Monitor Configuration API), and the merged
 // target list.
 #include <algorithm>
+#include <optional>
+#include <utility>
 
 #include "brightness/brightness_target.h"
 #include "brightness/physical_monitor_array.h"
@@ -14,6 +16,15 @@ namespace brightness {
 namespace {
 
 constexpr std::u16string_view kDdcNamePrefix = u"DXVA2:";
+
+// The device name the targets of a display monitor are named after. Without
+// it they go by "UNKNOWN", which no record names, so a walk that cannot have
+// it (or the physical monitors) does not see every monitor there is.
+std::optional<std::u16string> DeviceNameOf(os::MonitorHandle monitor) {
+    os::MonitorInfo info;
+    if (!os::GetMonitorInfo(monitor, info)) return std::nullopt;
+    return std::move(info.deviceName);
+}
 
 }  // namespace
 
@@ -58,15 +69,12 @@ std::u16string MakeDdcTargetName(std::u16string_view deviceName, std::uint32_t p
 bool CollectDdcTargets(DisplayIo& io, os::MonitorHandle monitor, TargetListing* listing) {
     if (listing == nullptr) return true;
     const PhysicalMonitorArray physical(io.dxva2, monitor);
-    os::MonitorInfo info;
-    // Without its device name a monitor goes by "UNKNOWN", which no record names.
-    const bool named = os::GetMonitorInfo(monitor, info);
-    if (physical.failed() || !named) listing->monitorsComplete = false;
+    const std::optional<std::u16string> device = DeviceNameOf(monitor);
+    if (physical.failed() || !device) listing->monitorsComplete = false;
     if (!physical) return true;
-    const std::u16string device = named ? info.deviceName : std::u16string();
     const auto monitors = physical.monitors();
     for (std::uint32_t i = 0; i < monitors.size(); ++i) {
-        std::u16string name = MakeDdcTargetName(device, i);
+        std::u16string name = MakeDdcTargetName(device.value_or(u""), i);
         listing->seen.push_back(name);
         if (!DdcHasBrightness(io, name, monitors[i].handle)) continue;
         BrightnessTarget t;
@@ -96,13 +104,12 @@ DisplayAnswer VisitDdcMonitorNamed(DisplayIo& io, const std::u16string& name,
         // Display monitors after the one that answered still open and release
         // their physical monitors but test no names.
         const PhysicalMonitorArray physical(io.dxva2, monitor);
-        os::MonitorInfo info;
-        const bool named = os::GetMonitorInfo(monitor, info);
-        if (physical.failed() || !named) complete = false;
+        const std::optional<std::u16string> device = DeviceNameOf(monitor);
+        if (physical.failed() || !device) complete = false;
         if (done || !physical) return true;
         const auto monitors = physical.monitors();
         for (std::uint32_t i = 0; i < monitors.size() && !done; ++i) {
-            if (MakeDdcTargetName(named ? info.deviceName : std::u16string(), i) != name) continue;
+            if (MakeDdcTargetName(device.value_or(u""), i) != name) continue;
             found = true;
             done = visit(monitors[i].handle);
         }

@@ -45,10 +45,9 @@ struct DisplayJob {
 struct DisplayJobResult {
     std::uint64_t id = 0;
     DisplayJobKind kind = DisplayJobKind::ListTargets;
-    bool finished = true;  // false: what a job still running had done when it was given up
     TargetListing listing;  // ListTargets; RestoreTargets with listAfter
     // RestoreTargets: a display of the job named nowhere here was cut off by
-    // its deadline (or the job by the wait for it).
+    // its deadline, or the job by the wait for it (what it had done by then).
     std::vector<RestoreReport> restores;
     std::vector<DisplayFacts> facts;  // ReadDisplayFacts
     // The Monitor Configuration API: LoadLibraryEx's error, or the entry point it lacked.

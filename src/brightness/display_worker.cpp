@@ -67,6 +67,7 @@ void RunWorker(void* context) {
         DisplayIo io;
         for (;;) {
             DisplayJob job;
+            std::shared_ptr<RestoreProgress> progress;
             bool have = false;
             {
                 const std::lock_guard<std::mutex> hold(channel->lock);
@@ -75,7 +76,8 @@ void RunWorker(void* context) {
                     job = std::move(channel->waiting.front());
                     channel->waiting.pop_front();
                     channel->running = job.id;
-                    channel->runningProgress = std::make_shared<RestoreProgress>();
+                    if (job.kind == DisplayJobKind::RestoreTargets) progress = std::make_shared<RestoreProgress>();
+                    channel->runningProgress = progress;
                     have = true;
                 }
             }
@@ -83,11 +85,6 @@ void RunWorker(void* context) {
                 // A wait that fails would only fail again: the worker ends.
                 if (os::WaitForSingleObject(channel->wake, os::INFINITE) != os::WAIT_OBJECT_0) break;
                 continue;
-            }
-            std::shared_ptr<RestoreProgress> progress;
-            {
-                const std::lock_guard<std::mutex> hold(channel->lock);
-                progress = channel->runningProgress;
             }
             DisplayJobResult result = RunDisplayJob(io, job, std::move(progress));
             bool announce = false;
@@ -188,29 +185,29 @@ DisplayJobResult AwaitDisplayJob(std::uint64_t id, std::uint64_t deadline) {
     Link& link = TheLink();
     DisplayJobResult partial;
     partial.id = id;
-    partial.finished = false;
     if (!link.channel) return partial;
     Channel& channel = *link.channel;
+    // The last look also gives the job up, in the same step: a result that came
+    // at the deadline is taken, and one that comes later is not kept.
+    const auto look = [&](bool last) {
+        const std::lock_guard<std::mutex> hold(channel.lock);
+        std::optional<DisplayJobResult> result = TakeFinished(channel, id);
+        if (!result && last) {
+            channel.givenUp.push_back(id);
+            if (channel.running == id && channel.runningProgress) partial.restores = channel.runningProgress->Reports();
+        }
+        return result;
+    };
     for (;;) {
         const std::uint64_t now = os::GetTickCount64();
-        if (now >= deadline) break;
+        const bool last = now >= deadline;
+        if (std::optional<DisplayJobResult> result = look(last)) return Noted(link, std::move(*result));
+        if (last) return partial;
         // The event says some job ended, perhaps an earlier one: look again.
-        {
-            const std::lock_guard<std::mutex> hold(channel.lock);
-            if (std::optional<DisplayJobResult> result = TakeFinished(channel, id))
-                return Noted(link, std::move(*result));
-        }
         if (os::WaitForSingleObject(channel.done, static_cast<std::uint32_t>(std::min<std::uint64_t>(
                                                        deadline - now, os::INFINITE - 1))) == os::WAIT_FAILED)
-            break;
+            deadline = now;
     }
-    // The last look and giving up are one step: a result that came at the
-    // deadline is taken, and one that comes later is not kept.
-    const std::lock_guard<std::mutex> hold(channel.lock);
-    if (std::optional<DisplayJobResult> result = TakeFinished(channel, id)) return Noted(link, std::move(*result));
-    channel.givenUp.push_back(id);
-    if (channel.running == id && channel.runningProgress) partial.restores = channel.runningProgress->Reports();
-    return partial;
 }
 
 void DropWaitingDisplayJobs() {

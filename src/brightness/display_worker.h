@@ -43,9 +43,8 @@ SubmittedJob SubmitDisplayJob(DisplayJob job);
 
 std::optional<DisplayJobResult> TakeDisplayJobResult(std::uint64_t id);
 
-// The finished result, or (finished false) what the job had done by the
-// deadline, GetTickCount64 milliseconds; the result of a job given up is
-// never handed back.
+// The finished result, or what the job had done by the deadline (GetTickCount64
+// milliseconds); the result of a job given up is never handed back.
 DisplayJobResult AwaitDisplayJob(std::uint64_t id, std::uint64_t deadline);
 
 // Jobs waiting behind the one running are forgotten; their results never come.

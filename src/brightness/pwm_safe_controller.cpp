@@ -461,29 +461,29 @@ std::uint64_t RestoreSnapshotsBeforeExit(ExitKind exit, std::uint32_t boundMs) {
     DropWaitingDisplayJobs();
     // With nothing to give back, a job in flight is waited for no longer than an idle worker.
     if (c.snapshots.empty()) return std::min(deadline, now + kIdleStopWaitMs);
+    std::vector<std::u16string> names;
+    for (const auto& [name, percent] : c.snapshots) names.push_back(name);
+    if (exit == ExitKind::LogOff && !DisplayWorkerRunning()) {
+        // Within a message another process sent, COM refuses this apartment any
+        // outgoing call: the next start gives the displays back.
+        core::LogEvent(u"PWM-safe: no display I/O thread at log-off - kept for the next start: %s", JoinNames(names));
+        return deadline;
+    }
     DisplayJob job;
     job.kind = DisplayJobKind::RestoreTargets;
     job.restore = RestoreEntries(true);
     job.deadline = deadline;
     job.announce = false;
-    const std::vector<RestoreEntry> entries = job.restore;
-    if (exit == ExitKind::LogOff && !DisplayWorkerRunning()) {
-        // Within a message another process sent, COM refuses this apartment any
-        // outgoing call: the next start gives the displays back.
-        std::vector<std::u16string> names;
-        for (const RestoreEntry& e : entries) names.push_back(e.name);
-        core::LogEvent(u"PWM-safe: no display I/O thread at log-off - kept for the next start: %s", JoinNames(names));
-        return deadline;
-    }
     SubmittedJob submitted = SubmitDisplayJob(std::move(job));
     const DisplayJobResult result =
         submitted.result ? std::move(*submitted.result) : AwaitDisplayJob(submitted.id, deadline);
     TakeRestoreReports(result.restores);
+    // A display the restore said nothing of was cut off by the deadline.
     std::vector<std::u16string> unfinished;
-    for (const RestoreEntry& e : entries) {
+    for (const std::u16string& name : names) {
         const bool reported = std::any_of(result.restores.begin(), result.restores.end(),
-                                          [&](const RestoreReport& r) { return r.name == e.name; });
-        if (!reported) unfinished.push_back(e.name);
+                                          [&](const RestoreReport& r) { return r.name == name; });
+        if (!reported) unfinished.push_back(name);
     }
     if (!unfinished.empty())
         core::LogEvent(u"PWM-safe: restore not finished within %u ms - kept for the next start: %s", boundMs,

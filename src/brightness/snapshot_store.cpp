@@ -86,11 +86,11 @@ void LoadSnapshots() {
             rewrite = true;
             continue;
         }
-        // A time missing, unreadable or still to come counts as now, and is written so.
+        // A time missing (an older file), unreadable or still to come counts as now, and is written so.
         bool timeCut = false;
         const std::u16string recorded = ReadWhole(core::Format(u"Recorded%u", i), kNumberChars, path, timeCut);
-        std::uint64_t recordedAt = AllDigits(recorded) ? persist::ParseUnsignedDecimal(recorded) : now + 1;
-        if (recordedAt > now) {
+        std::uint64_t recordedAt = AllDigits(recorded) ? persist::ParseUnsignedDecimal(recorded) : now;
+        if (!AllDigits(recorded) || recordedAt > now) {
             recordedAt = now;
             rewrite = true;
         }

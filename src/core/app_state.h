@@ -91,7 +91,7 @@ enum class PwmSafeStep : std::uint8_t {
     Engage,       // EngageLock's listing: record, then drive to 100 %
     EngageSets,   // the displays were driven to 100 %: the verification starts
     Verify,       // timer 5's listing
-    RestoreOff,   // switched off or reverted: displays given back, then counted
+    RestoreOff,   // switched off, reverted, or displays found back with the mode off: given back, then counted
     Settled,      // a display change: counts, then re-engage
     Start,        // start-up's listing: counts, then engage or wait
 };

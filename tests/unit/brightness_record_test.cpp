@@ -86,9 +86,7 @@ TEST_F(BrightnessRecordTest, ADisplayThatCannotBeReadOrWrittenKeepsItsRecordAndI
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        core::ResetState();
-        fake::Reset();
-        fake::ClearMonitors();
+        FreshMachine();
         StartWithModeOn();
         const std::size_t panel = AddPanel(30);
         const os::MonitorHandle monitor = AddMonitor(40);
@@ -125,9 +123,7 @@ TEST_F(BrightnessRecordTest, ADisplayThatCannotBeReadOrWrittenKeepsItsRecordAndI
 TEST_F(BrightnessRecordTest, AMonitorThatHangsHoldsBackOnlyItselfAtQuitAndAtLogOff) {
     for (const bool logOff : {false, true}) {
         SCOPED_TRACE(logOff ? "log-off" : "Quit");
-        core::ResetState();
-        fake::Reset();
-        fake::ClearMonitors();
+        FreshMachine();
         StartWithModeOn();
         const std::size_t panel = AddPanel(30);
         const os::MonitorHandle hung = AddMonitor(40, u"\\\\.\\DISPLAY2");
@@ -263,9 +259,7 @@ TEST_F(BrightnessRecordTest, ARecordOfAnEarlierRunCountsOnlyForADisplayStillAt10
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string("mode ") + (c.modeOn ? "on" : "off") + ", display at " + std::to_string(c.current));
-        core::ResetState();
-        fake::Reset();
-        fake::ClearMonitors();
+        FreshMachine();
         WriteSettings(c.modeOn, "Percent0=40\r\nRecorded0=1699990000\r\nName0=DXVA2:\\\\.\\DISPLAY2#0\r\nCount=1\r\n");
         const os::MonitorHandle m = AddMonitor(c.current);
         ASSERT_EQ(Run([&] {
@@ -292,9 +286,7 @@ TEST_F(BrightnessRecordTest, ARecordOfAnEarlierRunCountsOnlyForADisplayStillAt10
 TEST_F(BrightnessRecordTest, ADisplayAwayAtQuitIsRestoredOnItsReturnAt100AndDroppedAtAnotherValue) {
     for (const std::uint32_t back : {100u, 70u}) {
         SCOPED_TRACE(back);
-        core::ResetState();
-        fake::Reset();
-        fake::ClearMonitors();
+        FreshMachine();
         StartWithModeOn();
         AddMonitor(55, u"\\\\.\\DISPLAY1");
         os::MonitorHandle m = AddMonitor(40);

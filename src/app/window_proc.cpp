@@ -77,12 +77,13 @@ void OnCreate(os::WindowHandle window) {
 // brightness, which waits for the devices `boundMs` from then at most; returns
 // that deadline. At Quit the Magnification API is unloaded; at log-off only its
 // effect is removed.
-std::uint64_t PutDisplaysBack(bool unloadMagnification, std::uint32_t boundMs) {
+std::uint64_t PutDisplaysBack(bool quit, std::uint32_t boundMs) {
     color::ReleaseCursorTint();
     color::RestoreIdentityRamp();
-    if (unloadMagnification) color::ShutdownMagnification();
+    if (quit) color::ShutdownMagnification();
     else color::RemoveColorEffect();
-    return brightness::RestoreSnapshotsBeforeExit(boundMs);
+    return brightness::RestoreSnapshotsBeforeExit(quit ? brightness::ExitKind::Quit : brightness::ExitKind::LogOff,
+                                                  boundMs);
 }
 
 void OnDestroy(os::WindowHandle window) {

@@ -1,5 +1,9 @@
 // External monitors over DDC/CI (the Monitor Configuration API), and the merged
 // target list.
+#include <algorithm>
+#include <optional>
+#include <utility>
+
 #include "brightness/brightness_target.h"
 #include "brightness/physical_monitor_array.h"
 #include "core/format.h"
@@ -11,9 +15,15 @@ namespace brightness {
 
 namespace {
 
-std::u16string DeviceNameOf(os::MonitorHandle monitor) {
+constexpr std::u16string_view kDdcNamePrefix = u"DXVA2:";
+
+// The device name the targets of a display monitor are named after. Without
+// it they go by "UNKNOWN", which no record names, so a walk that cannot have
+// it (or the physical monitors) does not see every monitor there is.
+std::optional<std::u16string> DeviceNameOf(os::MonitorHandle monitor) {
     os::MonitorInfo info;
-    return os::GetMonitorInfo(monitor, info) ? info.deviceName : std::u16string();
+    if (!os::GetMonitorInfo(monitor, info)) return std::nullopt;
+    return std::move(info.deviceName);
 }
 
 }  // namespace
@@ -52,62 +62,96 @@ std::uint32_t LevelFromPercent(std::uint32_t minimum, std::uint32_t maximum, std
 }
 
 std::u16string MakeDdcTargetName(std::u16string_view deviceName, std::uint32_t physicalIndex) {
-    return core::Format(u"DXVA2:%s#%u", deviceName.empty() ? std::u16string_view(u"UNKNOWN") : deviceName,
+    return core::Format(u"%s%s#%u", kDdcNamePrefix, deviceName.empty() ? std::u16string_view(u"UNKNOWN") : deviceName,
                         physicalIndex);
 }
 
-bool CollectDdcTargets(DisplayIo& io, os::MonitorHandle monitor, std::vector<BrightnessTarget>* list) {
-    if (list == nullptr) return true;
+bool CollectDdcTargets(DisplayIo& io, os::MonitorHandle monitor, TargetListing* listing) {
+    if (listing == nullptr) return true;
     const PhysicalMonitorArray physical(io.dxva2, monitor);
+    const std::optional<std::u16string> device = DeviceNameOf(monitor);
+    if (physical.failed() || !device) listing->monitorsComplete = false;
     if (!physical) return true;
-    const std::u16string device = DeviceNameOf(monitor);
     const auto monitors = physical.monitors();
     for (std::uint32_t i = 0; i < monitors.size(); ++i) {
-        std::u16string name = MakeDdcTargetName(device, i);
-        DdcLevels levels;
-        if (!DdcHasBrightness(io, name, monitors[i].handle) || !ReadDdcLevels(io, name, monitors[i].handle, levels)) continue;
+        std::u16string name = MakeDdcTargetName(device.value_or(u""), i);
+        listing->seen.push_back(name);
+        if (!DdcHasBrightness(io, name, monitors[i].handle)) continue;
         BrightnessTarget t;
         t.kind = BrightnessTargetKind::DdcCi;
-        t.name = std::move(name);
-        t.minLevel = levels.minimum;
-        t.maxLevel = levels.maximum;
-        t.percent = PercentFromLevel(levels.minimum, levels.current, levels.maximum);
-        list->push_back(std::move(t));
-    }
-    return true;
-}
-
-bool SetDdcBrightnessByName(DisplayIo& io, os::MonitorHandle monitor, DdcSetRequest* request) {
-    if (request == nullptr) return true;
-    const PhysicalMonitorArray physical(io.dxva2, monitor);
-    if (!physical) return true;
-    const std::u16string device = DeviceNameOf(monitor);
-    const auto monitors = physical.monitors();
-    for (std::uint32_t i = 0; i < monitors.size() && !request->done; ++i) {
-        if (MakeDdcTargetName(device, i) != request->name) continue;
-        // The range is read again from the device, never taken from the listing.
         DdcLevels levels;
-        if (!ReadDdcLevels(io, request->name, monitors[i].handle, levels)) continue;
-        request->done =
-            os::CallSetMonitorBrightness(io.dxva2.setMonitorBrightness, monitors[i].handle,
-                                         LevelFromPercent(levels.minimum, levels.maximum, request->percent));
+        // A monitor that does not answer now (in stand-by, on another input) is
+        // still there: listed, with no reading.
+        if (ReadDdcLevels(io, name, monitors[i].handle, levels)) {
+            t.minLevel = levels.minimum;
+            t.maxLevel = levels.maximum;
+            t.percent = PercentFromLevel(levels.minimum, levels.current, levels.maximum);
+        } else {
+            t.percentRead = false;
+        }
+        t.name = std::move(name);
+        listing->targets.push_back(std::move(t));
     }
     return true;
 }
 
-std::vector<BrightnessTarget> EnumerateBrightnessTargets(DisplayIo& io) {
-    std::vector<BrightnessTarget> list = EnumerateWmiPanels();
+DisplayAnswer VisitDdcMonitorNamed(DisplayIo& io, const std::u16string& name,
+                                   const std::function<bool(os::PhysicalMonitorHandle)>& visit) {
+    bool complete = static_cast<bool>(io.dxva2);
+    bool found = false;
+    bool done = false;
+    os::EnumDisplayMonitors([&](os::MonitorHandle monitor, const os::Rect&) {
+        // Display monitors after the one that answered still open and release
+        // their physical monitors but test no names.
+        const PhysicalMonitorArray physical(io.dxva2, monitor);
+        const std::optional<std::u16string> device = DeviceNameOf(monitor);
+        if (physical.failed() || !device) complete = false;
+        if (done || !physical) return true;
+        const auto monitors = physical.monitors();
+        for (std::uint32_t i = 0; i < monitors.size() && !done; ++i) {
+            if (MakeDdcTargetName(device.value_or(u""), i) != name) continue;
+            found = true;
+            done = visit(monitors[i].handle);
+        }
+        return true;
+    });
+    if (done) return DisplayAnswer::Done;
+    return !found && complete ? DisplayAnswer::Absent : DisplayAnswer::Refused;
+}
+
+std::optional<std::uint32_t> WriteDdcPercent(DisplayIo& io, const std::u16string& name,
+                                             os::PhysicalMonitorHandle monitor, std::uint32_t percent) {
+    DdcLevels levels;
+    if (!ReadDdcLevels(io, name, monitor, levels)) return std::nullopt;
+    const std::uint32_t level = LevelFromPercent(levels.minimum, levels.maximum, percent > 100 ? 100 : percent);
+    if (!os::CallSetMonitorBrightness(io.dxva2.setMonitorBrightness, monitor, level)) return std::nullopt;
+    return level;
+}
+
+bool TargetListing::Seen(std::u16string_view name) const {
+    return std::find(seen.begin(), seen.end(), name) != seen.end();
+}
+
+bool TargetListing::Absent(std::u16string_view name) const {
+    return (IsDdcTargetName(name) ? monitorsComplete : panelsComplete) && !Seen(name);
+}
+
+bool IsDdcTargetName(std::u16string_view name) { return name.starts_with(kDdcNamePrefix); }
+
+TargetListing EnumerateBrightnessTargets(DisplayIo& io) {
+    TargetListing listing = EnumerateWmiPanels();
+    listing.monitorsComplete = static_cast<bool>(io.dxva2);
     os::EnumDisplayMonitors(
-        [&](os::MonitorHandle monitor, const os::Rect&) { return CollectDdcTargets(io, monitor, &list); });
-    return list;
+        [&](os::MonitorHandle monitor, const os::Rect&) { return CollectDdcTargets(io, monitor, &listing); });
+    return listing;
 }
 
 bool SetTargetBrightness(DisplayIo& io, const BrightnessTarget& target, std::uint32_t percent) {
-    if (target.kind == BrightnessTargetKind::WmiPanel) return SetWmiPanelBrightness(target.name, percent);
-    DdcSetRequest request{target.name, percent > 100 ? 100 : percent, false};
-    os::EnumDisplayMonitors(
-        [&](os::MonitorHandle monitor, const os::Rect&) { return SetDdcBrightnessByName(io, monitor, &request); });
-    return request.done;
+    if (target.kind == BrightnessTargetKind::WmiPanel)
+        return SetWmiPanelBrightness(target.name, percent) == DisplayAnswer::Done;
+    return VisitDdcMonitorNamed(io, target.name, [&](os::PhysicalMonitorHandle monitor) {
+               return WriteDdcPercent(io, target.name, monitor, percent).has_value();
+           }) == DisplayAnswer::Done;
 }
 
 }  // namespace brightness

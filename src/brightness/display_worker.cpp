@@ -19,17 +19,17 @@ namespace brightness {
 
 namespace {
 
-// An idle worker asked to end does so at once; this only bounds a surprise.
-constexpr std::uint32_t kIdleStopWaitMs = 1000;
-
 // What the two threads share. The window's thread and the worker each hold a
 // reference, so a worker left behind in a device call keeps what it uses.
 struct Channel {
     std::mutex lock;
     std::deque<DisplayJob> waiting;
-    std::uint64_t running = 0;                   // the job the worker is on
-    std::vector<std::u16string> runningRestored;  // what that job wrote back so far
+    std::uint64_t running = 0;                       // the job the worker is on
+    std::shared_ptr<RestoreProgress> runningProgress;  // what that job wrote back so far
     std::deque<DisplayJobResult> finished;
+    // Jobs whose caller stopped waiting (at log-off the program goes on): their
+    // results, should they come, are not kept.
+    std::vector<std::uint64_t> givenUp;
     bool stop = false;
     os::KernelHandle wake;  // a job or the stop is there
     os::KernelHandle done;  // a job finished
@@ -67,6 +67,7 @@ void RunWorker(void* context) {
         DisplayIo io;
         for (;;) {
             DisplayJob job;
+            std::shared_ptr<RestoreProgress> progress;
             bool have = false;
             {
                 const std::lock_guard<std::mutex> hold(channel->lock);
@@ -75,7 +76,8 @@ void RunWorker(void* context) {
                     job = std::move(channel->waiting.front());
                     channel->waiting.pop_front();
                     channel->running = job.id;
-                    channel->runningRestored.clear();
+                    if (job.kind == DisplayJobKind::RestoreTargets) progress = std::make_shared<RestoreProgress>();
+                    channel->runningProgress = progress;
                     have = true;
                 }
             }
@@ -84,16 +86,19 @@ void RunWorker(void* context) {
                 if (os::WaitForSingleObject(channel->wake, os::INFINITE) != os::WAIT_OBJECT_0) break;
                 continue;
             }
-            DisplayJobResult result = RunDisplayJob(io, job, [&channel](const std::u16string& name) {
-                const std::lock_guard<std::mutex> hold(channel->lock);
-                channel->runningRestored.push_back(name);
-            });
+            DisplayJobResult result = RunDisplayJob(io, job, std::move(progress));
             bool announce = false;
             {
                 const std::lock_guard<std::mutex> hold(channel->lock);
                 channel->running = 0;
-                channel->finished.push_back(std::move(result));
-                announce = job.announce && !channel->stop;
+                channel->runningProgress.reset();
+                auto& givenUp = channel->givenUp;
+                if (const auto it = std::find(givenUp.begin(), givenUp.end(), job.id); it != givenUp.end()) {
+                    givenUp.erase(it);
+                } else {
+                    channel->finished.push_back(std::move(result));
+                    announce = job.announce && !channel->stop;
+                }
             }
             os::SetEvent(channel->done);
             if (announce) os::PostMessage(channel->window, core::WM_APP_DISPLAY_JOB_DONE, job.id, 0);
@@ -180,26 +185,39 @@ DisplayJobResult AwaitDisplayJob(std::uint64_t id, std::uint64_t deadline) {
     Link& link = TheLink();
     DisplayJobResult partial;
     partial.id = id;
-    partial.finished = false;
     if (!link.channel) return partial;
     Channel& channel = *link.channel;
-    for (;;) {
-        {
-            const std::lock_guard<std::mutex> hold(channel.lock);
-            if (std::optional<DisplayJobResult> result = TakeFinished(channel, id))
-                return Noted(link, std::move(*result));
+    // The last look also gives the job up, in the same step: a result that came
+    // at the deadline is taken, and one that comes later is not kept.
+    const auto look = [&](bool last) {
+        const std::lock_guard<std::mutex> hold(channel.lock);
+        std::optional<DisplayJobResult> result = TakeFinished(channel, id);
+        if (!result && last) {
+            channel.givenUp.push_back(id);
+            if (channel.running == id && channel.runningProgress) partial.restores = channel.runningProgress->Reports();
         }
+        return result;
+    };
+    for (;;) {
         const std::uint64_t now = os::GetTickCount64();
-        if (now >= deadline) break;
+        const bool last = now >= deadline;
+        if (std::optional<DisplayJobResult> result = look(last)) return Noted(link, std::move(*result));
+        if (last) return partial;
         // The event says some job ended, perhaps an earlier one: look again.
         if (os::WaitForSingleObject(channel.done, static_cast<std::uint32_t>(std::min<std::uint64_t>(
                                                        deadline - now, os::INFINITE - 1))) == os::WAIT_FAILED)
-            break;
+            deadline = now;
     }
-    const std::lock_guard<std::mutex> hold(channel.lock);
-    if (channel.running == id) partial.restored = channel.runningRestored;
-    return partial;
 }
+
+void DropWaitingDisplayJobs() {
+    Link& link = TheLink();
+    if (!link.channel) return;
+    const std::lock_guard<std::mutex> hold(link.channel->lock);
+    link.channel->waiting.clear();
+}
+
+bool DisplayWorkerRunning() { return static_cast<bool>(TheLink().channel); }
 
 void StopDisplayWorker(std::uint64_t deadline) {
     Link& link = TheLink();

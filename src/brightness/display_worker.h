@@ -10,6 +10,7 @@
 //                         and announces each with WM_APP_DISPLAY_JOB_DONE
 //   TakeDisplayJobResult  the result of an announced job, once (every result
 //                         handed back logs a missing dxva2.dll, once a run)
+//   DropWaitingDisplayJobs  exit, log-off: jobs not begun are moot
 //   AwaitDisplayJob       wait on the window's thread for one job, bounded and
 //                         without dispatching a message (exit, log-off)
 //   StopDisplayWorker     window destroyed: the thread is asked to end and
@@ -22,6 +23,10 @@
 #include "os/types.h"
 
 namespace brightness {
+
+// An idle worker asked to end does so at once; this only bounds a surprise,
+// and how long a job in flight is waited for when nothing else is.
+inline constexpr std::uint32_t kIdleStopWaitMs = 1000;
 
 struct WorkerStart {
     bool started = false;
@@ -38,9 +43,14 @@ SubmittedJob SubmitDisplayJob(DisplayJob job);
 
 std::optional<DisplayJobResult> TakeDisplayJobResult(std::uint64_t id);
 
-// The finished result, or (finished false) what the job had done by the
-// deadline, GetTickCount64 milliseconds.
+// The finished result, or what the job had done by the deadline (GetTickCount64
+// milliseconds); the result of a job given up is never handed back.
 DisplayJobResult AwaitDisplayJob(std::uint64_t id, std::uint64_t deadline);
+
+// Jobs waiting behind the one running are forgotten; their results never come.
+void DropWaitingDisplayJobs();
+// False when jobs run in their caller.
+bool DisplayWorkerRunning();
 
 void StopDisplayWorker(std::uint64_t deadline);
 

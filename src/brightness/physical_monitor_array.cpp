@@ -7,9 +7,11 @@ namespace brightness {
 PhysicalMonitorArray::PhysicalMonitorArray(const Dxva2Library& dxva2, os::MonitorHandle monitor) : dxva2_(dxva2) {
     if (!dxva2_) return;
     std::uint32_t count = 0;
-    if (!os::CallGetNumberOfPhysicalMonitorsFromHMONITOR(dxva2_.getNumberOfPhysicalMonitors, monitor, count) ||
-        count == 0)
+    if (!os::CallGetNumberOfPhysicalMonitorsFromHMONITOR(dxva2_.getNumberOfPhysicalMonitors, monitor, count)) return;
+    if (count == 0) {
+        failed_ = false;
         return;
+    }
     if (count > kMostPhysicalMonitors) return;
     std::unique_ptr<os::PhysicalMonitor[]> entries(new (std::nothrow) os::PhysicalMonitor[count]);
     if (!entries) return;
@@ -17,6 +19,7 @@ PhysicalMonitorArray::PhysicalMonitorArray(const Dxva2Library& dxva2, os::Monito
         return;
     entries_ = std::move(entries);
     count_ = count;
+    failed_ = false;
 }
 
 PhysicalMonitorArray::~PhysicalMonitorArray() {

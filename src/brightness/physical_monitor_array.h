@@ -25,12 +25,16 @@ public:
 
     // False when the count failed or was 0, or the list could not be had.
     explicit operator bool() const { return entries_ != nullptr; }
+    // The display monitor's physical monitors could not be had (a count of 0
+    // is an answer): whatever stands behind it is unknown.
+    bool failed() const { return failed_; }
     std::span<const os::PhysicalMonitor> monitors() const { return {entries_.get(), count_}; }
 
 private:
     const Dxva2Library& dxva2_;
     std::unique_ptr<os::PhysicalMonitor[]> entries_;
     std::uint32_t count_ = 0;
+    bool failed_ = true;
 };
 
 }  // namespace brightness

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "brightness/display_worker.h"
+#include "brightness/snapshot_keeping.h"
 #include "brightness/snapshot_store.h"
 #include "core/app_state.h"
 #include "core/event_log.h"
@@ -42,17 +43,6 @@ void KillTimer(std::uintptr_t id) {
 std::int32_t Signed(std::uint32_t value) { return static_cast<std::int32_t>(value); }
 std::int32_t Signed(std::size_t value) { return static_cast<std::int32_t>(value); }
 
-void ForgetSnapshots() {
-    C().snapshots.clear();
-    ForgetSavedSnapshots();
-}
-
-std::u16string JoinNames(const std::vector<std::u16string>& names) {
-    std::u16string text;
-    for (const std::u16string& name : names) text += (text.empty() ? u"" : u", ") + name;
-    return text;
-}
-
 bool Busy() { return C().job != 0; }
 
 // A job out this long is a device that does not answer.
@@ -83,49 +73,19 @@ void StartListing(PwmSafeStep step, bool byUser = false, bool rereadCapabilities
     StartJob(std::move(job), step, byUser);
 }
 
-DisplayJob RestoreJob(bool listAfter) {
+// Every checked display back to its recorded brightness, then a listing for
+// `step`, which also reads the unchecked ones. With nothing to write only the
+// listing is needed.
+void StartRestore(PwmSafeStep step) {
     DisplayJob job;
     job.kind = DisplayJobKind::RestoreTargets;
-    job.restore.assign(C().snapshots.begin(), C().snapshots.end());
-    job.listAfter = listAfter;
-    return job;
-}
-
-// Every display back to its recorded brightness, then a listing for `step`.
-// With nothing recorded only the listing is needed.
-void StartRestore(PwmSafeStep step) {
-    if (C().snapshots.empty()) {
+    job.restore = RestoreEntries(false);
+    if (job.restore.empty()) {
         StartListing(step);
         return;
     }
-    StartJob(RestoreJob(true), step);
-}
-
-// What a restore did to the recorded brightness: written back and gone are
-// forgotten; a display that refused keeps its entry, in memory and in the
-// file, for the next restore or the next start. Returns the names kept.
-std::vector<std::u16string> ForgetRestored(const DisplayJobResult& result) {
-    core::PwmSafeController& c = C();
-    const std::size_t before = c.snapshots.size();
-    for (const std::u16string& name : result.restored) c.snapshots.erase(name);
-    // Entries whose display is gone are dropped unrestored; a restore cut off
-    // does not know which are gone.
-    if (result.finished)
-        for (const std::u16string& name : result.gone) c.snapshots.erase(name);
-    if (c.snapshots.empty()) {
-        ForgetSavedSnapshots();
-    } else if (c.snapshots.size() != before) {
-        RewriteSavedSnapshots();
-    }
-    std::vector<std::u16string> kept;
-    for (const auto& [name, percent] : c.snapshots) kept.push_back(name);
-    return kept;
-}
-
-void LogRefused(const DisplayJobResult& result) {
-    if (!result.refused.empty())
-        core::LogEvent(u"PWM-safe: %d display(s) refused their brightness - kept for the next start: %s",
-                       Signed(result.refused.size()), JoinNames(result.refused));
+    job.listAfter = true;
+    StartJob(std::move(job), step);
 }
 
 // Once until the lock is confirmed again: a display that will not hold 100 %
@@ -138,51 +98,75 @@ void LogLockPendingOnce() {
                    Signed(c.targetCount));
 }
 
-// A restore that ran to its end, while the program goes on.
-void TakeRestore(const DisplayJobResult& result) {
-    ForgetRestored(result);
-    LogRefused(result);
-}
-
-// A listing's counts, and the lock as it stands (RefreshLockStatus without re-assert).
-void ApplyListing(const std::vector<BrightnessTarget>& list) {
-    SummarizeTargets(list);
+// A listing's counts, what it says of the records, and the lock as it stands
+// (RefreshLockStatus without re-assert).
+void ApplyListing(const TargetListing& listing, bool atStart = false) {
+    SummarizeTargets(listing.targets);
     core::PwmSafeController& c = C();
+    const std::vector<std::u16string> due = CheckSnapshots(listing, c.modeOn);
+    if (!due.empty()) {
+        c.restoreDue = true;
+        if (atStart) {
+            // An earlier run ended (killed, crashed) while these were held and the
+            // mode is off now: the user's brightness goes back at once.
+            core::LogEvent(u"PWM-safe: restoring %d display(s) held by an earlier run", Signed(due.size()));
+        } else {
+            for (const std::u16string& name : due)
+                core::LogEvent(u"PWM-safe: %s is back - restoring its recorded %u%%", name, c.snapshots.at(name));
+        }
+    }
     if (!c.verifyPending) c.locked = c.modeOn && AllAtFull();
 }
 
-// From a listing just made: record what is not recorded yet, then drive every
-// display to 100 %.
-void EngageLock(const std::vector<BrightnessTarget>& list, bool byUser) {
+// The first value read is the user's; a later one may be our own 100 %. A
+// reading that failed is no value at all: the display is read again at the
+// next listing. True when something was recorded.
+bool RecordUnrecorded(const TargetListing& listing) {
+    bool recorded = false;
+    for (const BrightnessTarget& t : listing.targets) {
+        if (t.percentRead && C().snapshots.count(t.name) == 0)
+            recorded = RecordSnapshot(t.name, t.percent, [&](std::u16string_view name) { return listing.Seen(name); }) ||
+                       recorded;
+    }
+    return recorded;
+}
+
+// From a listing just made: record what is not recorded yet, then drive to
+// 100 % every display whose own brightness is on record. One that could not
+// be read is left as it is, and counts as not yet at 100 %.
+void EngageLock(const TargetListing& listing, bool byUser) {
     core::PwmSafeController& c = C();
-    if (list.empty()) {
-        if (byUser) {
-            c.modeOn = c.locked = c.verifyPending = c.verifyByUser = false;
-            ForgetSnapshots();
-        }
+    if (listing.targets.empty()) {
+        // The entries kept for displays away or refused stay: they are the user's.
+        if (byUser) c.modeOn = c.locked = c.verifyPending = c.verifyByUser = false;
         ArmPollTimer();
         return;
     }
-    for (const BrightnessTarget& t : list) {
-        // The first value seen is the user's; a later one may be our own 100 %.
-        // A reading that failed is no value at all: restoring it would drive the
-        // display to its minimum.
-        if (t.percentRead && c.snapshots.emplace(t.name, t.percent).second) AppendSnapshot(t.name, t.percent);
-    }
+    RecordUnrecorded(listing);
+    c.restoreDue = false;
     c.modeOn = true;
     c.locked = false;
     c.verifyPending = true;
     c.verifyByUser = c.verifyByUser || byUser;
     DisplayJob job;
     job.kind = DisplayJobKind::SetTargets;
-    job.targets = list;
+    for (const BrightnessTarget& t : listing.targets) {
+        const auto note = c.snapshotNotes.find(t.name);
+        if (t.percentRead && note != c.snapshotNotes.end() && !note->second.unchecked) job.targets.push_back(t);
+    }
     job.percent = 100;
     StartJob(std::move(job), PwmSafeStep::EngageSets);
 }
 
-void Verify(const std::vector<BrightnessTarget>& list, bool byUser) {
+void Verify(const TargetListing& listing, bool byUser) {
     core::PwmSafeController& c = C();
-    ApplyListing(list);
+    ApplyListing(listing);
+    // A display whose read failed when the lock was engaged, readable now: it
+    // is recorded and driven, and the verification starts again.
+    if (c.modeOn && RecordUnrecorded(listing)) {
+        EngageLock(listing, byUser);
+        return;
+    }
     if (AllAtFull()) {
         c.verifyPending = c.verifyByUser = false;
         c.locked = c.modeOn;
@@ -221,9 +205,9 @@ void Verify(const std::vector<BrightnessTarget>& list, bool byUser) {
     }
 }
 
-void Settled(const std::vector<BrightnessTarget>& list) {
+void Settled(const TargetListing& listing) {
     core::PwmSafeController& c = C();
-    ApplyListing(list);
+    ApplyListing(listing);
     if (!c.modeOn) return;
     c.failedVerifies = 0;
     if (c.retrySlowed) {
@@ -231,14 +215,14 @@ void Settled(const std::vector<BrightnessTarget>& list) {
         core::LogEvent(u"PWM-safe: display change - retry pace reset");
     }
     // Even when the lock was holding: a mode change may have reset a display.
-    EngageLock(list, false);
+    EngageLock(listing, false);
 }
 
-void Start(const std::vector<BrightnessTarget>& list) {
+void Start(const TargetListing& listing) {
     core::PwmSafeController& c = C();
-    ApplyListing(list);
+    ApplyListing(listing, true);
     if (c.modeOn) {
-        EngageLock(list, false);
+        EngageLock(listing, false);
         core::LogEvent(u"PWM-safe restored from settings: %d target(s) visible at startup%s", Signed(c.targetCount),
                        c.targetCount != 0 ? u"" : u" (none yet - will re-probe via poll)");
     } else {
@@ -311,6 +295,11 @@ void RunDeferred() {
         BeginOperation(false);
         StartListing(PwmSafeStep::Settled, false, true);
     }
+    // Part of the operation that found the displays back.
+    if (!Busy() && c.restoreDue) {
+        c.restoreDue = false;
+        if (!c.modeOn) StartRestore(PwmSafeStep::RestoreOff);
+    }
 }
 
 void ContinueWith(DisplayJobResult result) {
@@ -329,15 +318,15 @@ void ContinueWith(DisplayJobResult result) {
         case PwmSafeStep::None:
             break;
         case PwmSafeStep::Refresh:
-            ApplyListing(result.targets);
+            ApplyListing(result.listing);
             break;
         case PwmSafeStep::Poll:
-            ApplyListing(result.targets);
-            if (c.modeOn && !c.verifyPending && !AllAtFull()) EngageLock(result.targets, false);
+            ApplyListing(result.listing);
+            if (c.modeOn && !c.verifyPending && !AllAtFull()) EngageLock(result.listing, false);
             break;
         case PwmSafeStep::Engage:
-            SummarizeTargets(result.targets);
-            EngageLock(result.targets, byUser);
+            ApplyListing(result.listing);
+            EngageLock(result.listing, byUser);
             if (byUser) persist::SaveSettings();
             break;
         case PwmSafeStep::EngageSets:
@@ -347,21 +336,17 @@ void ContinueWith(DisplayJobResult result) {
             RestartTimer(core::TIMER_PWM_VERIFY, kVerifyMs);
             break;
         case PwmSafeStep::Verify:
-            Verify(result.targets, byUser);
+            Verify(result.listing, byUser);
             break;
         case PwmSafeStep::RestoreOff:
-            TakeRestore(result);
-            SummarizeTargets(result.targets);
+            TakeRestoreReports(result.restores);
+            ApplyListing(result.listing);
             break;
         case PwmSafeStep::Settled:
-            Settled(result.targets);
-            break;
-        case PwmSafeStep::StartRestore:
-            TakeRestore(result);
-            Start(result.targets);
+            Settled(result.listing);
             break;
         case PwmSafeStep::Start:
-            Start(result.targets);
+            Start(result.listing);
             break;
     }
     // Timers 4 and 5, the user's toggle and a display change end in the repaint
@@ -453,15 +438,8 @@ void HandleDisplaySettled() {
 }
 
 void HandleControllerStart() {
-    core::PwmSafeController& c = C();
     BeginOperation(true);
-    if (!c.modeOn && !c.snapshots.empty()) {
-        // An earlier run ended (killed, crashed) while the displays were held and
-        // the mode is off now: give the user's brightness back at once.
-        core::LogEvent(u"PWM-safe: restoring %d display(s) held by an earlier run", Signed(c.snapshots.size()));
-        StartRestore(PwmSafeStep::StartRestore);
-        return;
-    }
+    // The listing first: what an earlier run recorded counts only for a display still at 100 %.
     StartListing(PwmSafeStep::Start);
 }
 
@@ -472,25 +450,44 @@ bool DisplayIoStalled() {
     return c.jobStalled || (Busy() && JobOutTooLong());
 }
 
-std::uint64_t RestoreSnapshotsBeforeExit(std::uint32_t boundMs) {
-    const std::uint64_t deadline = os::GetTickCount64() + boundMs;
+std::uint64_t RestoreSnapshotsBeforeExit(ExitKind exit, std::uint32_t boundMs) {
+    const std::uint64_t now = os::GetTickCount64();
+    const std::uint64_t deadline = now + boundMs;
     core::PwmSafeController& c = C();
-    // Whatever waited for a job is moot now.
-    c.verifyDeferred = c.settleDeferred = false;
+    // Whatever waited for a job is moot now, and so are the jobs not begun:
+    // the restore runs next.
+    c.verifyDeferred = c.settleDeferred = c.restoreDue = false;
     c.toggleDeferred = -1;
-    if (c.snapshots.empty()) return deadline;
-    DisplayJob job = RestoreJob(false);
+    DropWaitingDisplayJobs();
+    // With nothing to give back, a job in flight is waited for no longer than an idle worker.
+    if (c.snapshots.empty()) return std::min(deadline, now + kIdleStopWaitMs);
+    std::vector<std::u16string> names;
+    for (const auto& [name, percent] : c.snapshots) names.push_back(name);
+    if (exit == ExitKind::LogOff && !DisplayWorkerRunning()) {
+        // Within a message another process sent, COM refuses this apartment any
+        // outgoing call: the next start gives the displays back.
+        core::LogEvent(u"PWM-safe: no display I/O thread at log-off - kept for the next start: %s", JoinNames(names));
+        return deadline;
+    }
+    DisplayJob job;
+    job.kind = DisplayJobKind::RestoreTargets;
+    job.restore = RestoreEntries(true);
+    job.deadline = deadline;
     job.announce = false;
     SubmittedJob submitted = SubmitDisplayJob(std::move(job));
     const DisplayJobResult result =
         submitted.result ? std::move(*submitted.result) : AwaitDisplayJob(submitted.id, deadline);
-    const std::vector<std::u16string> kept = ForgetRestored(result);
-    if (!result.finished) {
-        core::LogEvent(u"PWM-safe: restore not finished within %u ms - kept for the next start: %s", boundMs,
-                       JoinNames(kept));
-    } else {
-        LogRefused(result);
+    TakeRestoreReports(result.restores);
+    // A display the restore said nothing of was cut off by the deadline.
+    std::vector<std::u16string> unfinished;
+    for (const std::u16string& name : names) {
+        const bool reported = std::any_of(result.restores.begin(), result.restores.end(),
+                                          [&](const RestoreReport& r) { return r.name == name; });
+        if (!reported) unfinished.push_back(name);
     }
+    if (!unfinished.empty())
+        core::LogEvent(u"PWM-safe: restore not finished within %u ms - kept for the next start: %s", boundMs,
+                       JoinNames(unfinished));
     return deadline;
 }
 

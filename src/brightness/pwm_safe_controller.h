@@ -23,7 +23,6 @@ inline constexpr std::uint32_t kPollMs = 2000;
 inline constexpr std::uint32_t kSlowedPollMs = 30000;
 inline constexpr std::uint32_t kVerifyMs = 750;
 inline constexpr std::int32_t kFailuresBeforeSlowing = 10;
-inline constexpr std::uint32_t kFullPercent = 99;  // a display reading 99 % counts as held
 // A job out this long when a poll comes due means a device that does not answer.
 inline constexpr std::uint32_t kStalledJobMs = 2 * kPollMs;
 
@@ -42,12 +41,15 @@ void HandleDisplayJobDone(DisplayJobResult result);
 // The controller's job has been out for kStalledJobMs or more.
 bool DisplayIoStalled();
 
-// Window destroyed, log-off or shut-down: every display back to what was
-// recorded, on the worker, while the window's thread waits `boundMs` at most.
-// Displays not written back by then, or that refused the value, stay recorded
-// in settings.ini for the next start. Returns the deadline the wait had
-// (GetTickCount64 ms).
-std::uint64_t RestoreSnapshotsBeforeExit(std::uint32_t boundMs);
+// Window destroyed (Quit), or log-off or shut-down (WM_ENDSESSION, sent by
+// another process): every recorded display back to its brightness, on the
+// worker, while the window's thread waits `boundMs` at most. Displays not
+// written back by then, or that refused the value, stay recorded in
+// settings.ini for the next start. Returns how long the worker may still be
+// waited for (GetTickCount64 ms): the deadline, or the idle bound when there
+// was nothing to restore.
+enum class ExitKind : std::uint8_t { Quit, LogOff };
+std::uint64_t RestoreSnapshotsBeforeExit(ExitKind exit, std::uint32_t boundMs);
 
 void SummarizeTargets(std::span<const BrightnessTarget> list);
 void ArmPollTimer();

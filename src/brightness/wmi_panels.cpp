@@ -35,12 +35,25 @@ bool ConnectWmiNamespace(WmiConnection& c) {
                                          os::RPC_C_AUTHN_LEVEL_CALL, os::RPC_C_IMP_LEVEL_IMPERSONATE, os::EOAC_NONE));
 }
 
-// The next object of the query; false at the end, on a failure or a time-out.
-bool FetchNext(const ScopedComObject& enumerator, ScopedComObject& object) {
-    std::uint32_t returned = 0;
-    const std::int32_t hr = os::WbemNext(enumerator.get(), kFetchTimeoutMs, object.Receive(), returned);
-    return !Failed(hr) && returned != 0 && object;
-}
+// Walks a query's results one object at a time.
+class Fetch {
+public:
+    explicit Fetch(const ScopedComObject& enumerator) : enumerator_(enumerator) {}
+    // The next object; false at the end, on a failure or a time-out.
+    bool Next(ScopedComObject& object) {
+        std::uint32_t returned = 0;
+        const std::int32_t hr = os::WbemNext(enumerator_.get(), kFetchTimeoutMs, object.Receive(), returned);
+        if (!Failed(hr) && returned != 0 && object) return true;
+        // Only the provider's own "no more" ends a walk that saw every panel.
+        end_ = hr == os::WBEM_S_FALSE && returned == 0;
+        return false;
+    }
+    bool reachedEnd() const { return end_; }
+
+private:
+    const ScopedComObject& enumerator_;
+    bool end_ = false;
+};
 
 // A property's text when it is a string; anything else counts as empty.
 std::u16string ReadString(os::ComObject object, std::u16string_view property) {
@@ -78,16 +91,18 @@ Reading ReadPercent(os::ComObject object) {
 
 }  // namespace
 
-std::vector<BrightnessTarget> EnumerateWmiPanels() {
-    std::vector<BrightnessTarget> list;
+TargetListing EnumerateWmiPanels() {
+    TargetListing listing;
+    listing.panelsComplete = false;
     WmiConnection c;
-    if (!ConnectWmiNamespace(c)) return list;
+    if (!ConnectWmiNamespace(c)) return listing;
     ScopedComObject enumerator;
     if (Failed(os::WbemExecQuery(c.services.get(), u"WQL", kPanelQuery, kQueryFlags, enumerator.Receive())) ||
         !enumerator)
-        return list;
+        return listing;
     ScopedComObject object;
-    while (FetchNext(enumerator, object)) {
+    Fetch fetch(enumerator);
+    while (fetch.Next(object)) {
         BrightnessTarget t;
         t.kind = BrightnessTargetKind::WmiPanel;
         t.name = ReadString(object.get(), u"InstanceName");
@@ -97,37 +112,48 @@ std::vector<BrightnessTarget> EnumerateWmiPanels() {
         t.maxLevel = 100;
         t.percent = r.percent;
         t.percentRead = r.read;
-        list.push_back(std::move(t));
+        listing.seen.push_back(t.name);
+        listing.targets.push_back(std::move(t));
     }
-    return list;
+    listing.panelsComplete = fetch.reachedEnd();
+    return listing;
 }
 
-bool SetWmiPanelBrightness(std::u16string_view instanceName, std::uint32_t percent) {
+DisplayAnswer SetWmiPanelBrightness(std::u16string_view instanceName, std::uint32_t percent) {
     WmiConnection c;
-    if (!ConnectWmiNamespace(c)) return false;
+    if (!ConnectWmiNamespace(c)) return DisplayAnswer::Refused;
     std::u16string path;
+    bool found = false;
+    bool walkedAll = false;
     {
         ScopedComObject enumerator;
         if (Failed(os::WbemExecQuery(c.services.get(), u"WQL", kMethodsQuery, kQueryFlags, enumerator.Receive())) ||
             !enumerator)
-            return false;
+            return DisplayAnswer::Refused;
         ScopedComObject object;
-        while (path.empty() && FetchNext(enumerator, object)) {
+        Fetch fetch(enumerator);
+        while (path.empty() && fetch.Next(object)) {
             // Instance names are compared exactly: the same code units, case included.
-            if (ReadString(object.get(), u"InstanceName") == instanceName) path = ReadString(object.get(), u"__PATH");
+            if (ReadString(object.get(), u"InstanceName") != instanceName) continue;
+            found = true;
+            path = ReadString(object.get(), u"__PATH");
         }
+        walkedAll = fetch.reachedEnd();
     }
-    if (path.empty()) return false;
+    if (path.empty()) return !found && walkedAll ? DisplayAnswer::Absent : DisplayAnswer::Refused;
 
     ScopedComObject classObject;
-    if (Failed(os::WbemGetObject(c.services.get(), kMethodsClass, classObject.Receive())) || !classObject) return false;
+    if (Failed(os::WbemGetObject(c.services.get(), kMethodsClass, classObject.Receive())) || !classObject)
+        return DisplayAnswer::Refused;
     ScopedComObject signature;
-    if (Failed(os::WbemGetMethod(classObject.get(), kSetMethod, signature.Receive())) || !signature) return false;
+    if (Failed(os::WbemGetMethod(classObject.get(), kSetMethod, signature.Receive())) || !signature)
+        return DisplayAnswer::Refused;
     ScopedComObject in;
-    if (Failed(os::WbemSpawnInstance(signature.get(), in.Receive())) || !in) return false;
+    if (Failed(os::WbemSpawnInstance(signature.get(), in.Receive())) || !in) return DisplayAnswer::Refused;
     os::WbemPut(in.get(), u"Timeout", os::Variant{os::VT_I4, 0, {}});
     os::WbemPut(in.get(), u"Brightness", os::Variant{os::VT_UI1, percent > 100 ? 100 : percent, {}});
-    return !Failed(os::WbemExecMethod(c.services.get(), path, kSetMethod, in.get()));
+    return Failed(os::WbemExecMethod(c.services.get(), path, kSetMethod, in.get())) ? DisplayAnswer::Refused
+                                                                                     : DisplayAnswer::Done;
 }
 
 }  // namespace brightness

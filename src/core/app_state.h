@@ -133,10 +133,17 @@ enum class PwmSafeStep : std::uint8_t {
     Engage,       // EngageLock's listing: record, then drive to 100 %
     EngageSets,   // the displays were driven to 100 %: the verification starts
     Verify,       // timer 5's listing
-    RestoreOff,   // switched off or reverted: displays given back, then counted
+    RestoreOff,   // switched off, reverted, or displays found back with the mode off: given back, then counted
     Settled,      // a display change: counts, then re-engage
-    StartRestore, // start-up: an earlier run's displays given back, then as Start
     Start,        // start-up's listing: counts, then engage or wait
+};
+
+// What the controller keeps beside each recorded brightness.
+struct SnapshotNote {
+    std::uint64_t recordedAt = 0;  // UTC seconds, kept in settings.ini with the entry
+    // Recorded by an earlier run, or its display has been seen away since: the
+    // entry counts only once the display has been read at 100 % again.
+    bool unchecked = false;
 };
 
 // The lock-at-100 % state machine; only the controller changes it.
@@ -154,6 +161,9 @@ struct PwmSafeController {
     bool retrySlowed = false;     // polling every 30 s instead of 2 s
     // Display name -> brightness before the lock; names compare by UTF-16 code unit.
     std::map<std::u16string, std::uint32_t> snapshots;
+    std::map<std::u16string, SnapshotNote> snapshotNotes;  // the same names
+    // The mode is off and a display was found back at 100 %: its entry is to be given back.
+    bool restoreDue = false;
 
     // The controller's job on the display-I/O worker (0: none) and what its result goes on with.
     std::uint64_t job = 0;

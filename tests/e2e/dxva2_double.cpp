@@ -2,12 +2,15 @@
 // DDC/CI monitors put this one beside Duskveil.exe. It plays the physical monitors of every
 // display monitor from "dxva2-monitors.txt" beside itself, one line per physical monitor:
 //
-//   <min> <current> <max> [ignore] [nocaps] [get=<ms>] [caps=<ms>] [set=<ms>]
+//   <min> <current> <max> [ignore] [nocaps] [getfail] [get=<ms>] [caps=<ms>] [set=<ms>]
 //
-// "ignore" accepts sets without changing the value; get/caps/set are device latencies. The file is
-// read at every count, so a scenario plugs, unplugs or drifts a monitor by rewriting it; accepted
-// sets are written back into it. Every call is appended to "dxva2.log" beside itself with a
-// millisecond time stamp, so a scenario can check that opened and destroyed handles balance.
+// "ignore" accepts sets without changing the value; "getfail" fails every brightness read (a
+// monitor in stand-by or on another input); get/caps/set are device latencies, during which the
+// other monitors answer as usual (a monitor that hangs holds back only its own callers). The file
+// is read at every call, so a scenario plugs, unplugs or drifts a monitor by rewriting it;
+// accepted sets are written back into it. Every call is appended to "dxva2.log" beside itself with
+// a millisecond time stamp, when it returns (and a slow write also when it begins), so a scenario
+// can check that opened and destroyed handles balance.
 #include <windows.h>
 
 #include <cstdarg>
@@ -43,13 +46,17 @@ ULONG_PTR g_sequence = 0;
 
 struct Monitor {
   DWORD minimum = 0, current = 0, maximum = 100;
-  bool ignore = false, nocaps = false;
+  bool ignore = false, nocaps = false, getfail = false;
   DWORD getMs = 0, capsMs = 0, setMs = 0;
 };
 
 std::wstring Beside(const wchar_t* name) { return e2e::BesideModule(g_self, name); }
 
+// Calls of several threads end at once now and then; their lines are appended one at a time.
+std::mutex g_logLock;
+
 void Record(const char* format, ...) {
+  std::lock_guard<std::mutex> hold(g_logLock);
   va_list args;
   va_start(args, format);
   e2e::AppendStamped(Beside(L"dxva2.log"), "", format, args);
@@ -72,6 +79,7 @@ std::vector<Monitor> Load() {
     for (char* word = strtok(text + used, " \t\r\n"); word; word = strtok(nullptr, " \t\r\n")) {
       if (!strcmp(word, "ignore")) m.ignore = true;
       else if (!strcmp(word, "nocaps")) m.nocaps = true;
+      else if (!strcmp(word, "getfail")) m.getfail = true;
       else if (!strncmp(word, "get=", 4)) m.getMs = static_cast<DWORD>(atoi(word + 4));
       else if (!strncmp(word, "caps=", 5)) m.capsMs = static_cast<DWORD>(atoi(word + 5));
       else if (!strncmp(word, "set=", 4)) m.setMs = static_cast<DWORD>(atoi(word + 4));
@@ -86,8 +94,9 @@ void Save(const std::vector<Monitor>& list) {
   std::string text;
   for (const Monitor& m : list) {
     char line[128];
-    snprintf(line, sizeof line, "%lu %lu %lu%s%s get=%lu caps=%lu set=%lu\n", m.minimum, m.current, m.maximum,
-             m.ignore ? " ignore" : "", m.nocaps ? " nocaps" : "", m.getMs, m.capsMs, m.setMs);
+    snprintf(line, sizeof line, "%lu %lu %lu%s%s%s get=%lu caps=%lu set=%lu\n", m.minimum, m.current, m.maximum,
+             m.ignore ? " ignore" : "", m.nocaps ? " nocaps" : "", m.getfail ? " getfail" : "", m.getMs, m.capsMs,
+             m.setMs);
     text += line;
   }
   e2e::ReplaceWhole(Beside(L"dxva2-monitors.txt"), text);
@@ -98,6 +107,17 @@ int IndexOf(HANDLE h) {
   const ULONG_PTR v = reinterpret_cast<ULONG_PTR>(h);
   if (g_open.count(v) == 0) return -1;
   return static_cast<int>(v & 0xFF);
+}
+
+// The monitor behind an open handle as the file has it now, taken under the lock; the lock is not
+// held while the device "takes its time".
+bool Find(HANDLE h, int& index, Monitor& monitor) {
+  std::lock_guard<std::mutex> hold(g_lock);
+  index = IndexOf(h);
+  const std::vector<Monitor> list = Load();
+  if (index < 0 || index >= static_cast<int>(list.size())) return false;
+  monitor = list[index];
+  return true;
 }
 
 }  // namespace
@@ -159,50 +179,61 @@ __declspec(dllexport) BOOL WINAPI DestroyPhysicalMonitors(DWORD size, LPPHYSICAL
 }
 
 __declspec(dllexport) BOOL WINAPI GetMonitorCapabilities(HANDLE h, LPDWORD caps, LPDWORD temperatures) {
-  std::lock_guard<std::mutex> hold(g_lock);
-  const int i = IndexOf(h);
-  const std::vector<Monitor> list = Load();
-  if (i < 0 || i >= static_cast<int>(list.size()) || !caps || !temperatures) {
+  int i = -1;
+  Monitor m;
+  if (!Find(h, i, m) || !caps || !temperatures) {
     Record("GetMonitorCapabilities %llx BAD", static_cast<unsigned long long>(reinterpret_cast<ULONG_PTR>(h)));
     return FALSE;
   }
-  Sleep(list[i].capsMs);
-  *caps = list[i].nocaps ? 0 : MC_CAPS_BRIGHTNESS;
+  Sleep(m.capsMs);
+  *caps = m.nocaps ? 0 : MC_CAPS_BRIGHTNESS;
   *temperatures = 0;
   Record("GetMonitorCapabilities %d", i);
   return TRUE;
 }
 
 __declspec(dllexport) BOOL WINAPI GetMonitorBrightness(HANDLE h, LPDWORD minimum, LPDWORD current, LPDWORD maximum) {
-  std::lock_guard<std::mutex> hold(g_lock);
-  const int i = IndexOf(h);
-  const std::vector<Monitor> list = Load();
-  if (i < 0 || i >= static_cast<int>(list.size()) || !minimum || !current || !maximum) {
+  int i = -1;
+  Monitor m;
+  if (!Find(h, i, m) || !minimum || !current || !maximum) {
     Record("GetMonitorBrightness %llx BAD", static_cast<unsigned long long>(reinterpret_cast<ULONG_PTR>(h)));
     return FALSE;
   }
-  Sleep(list[i].getMs);
-  *minimum = list[i].minimum;
-  *current = list[i].current;
-  *maximum = list[i].maximum;
+  Sleep(m.getMs);
+  if (m.getfail) {
+    Record("GetMonitorBrightness %d failed", i);
+    SetLastError(ERROR_GEN_FAILURE);
+    return FALSE;
+  }
+  // The value as it is when the device answers.
+  Find(h, i, m);
+  *minimum = m.minimum;
+  *current = m.current;
+  *maximum = m.maximum;
   Record("GetMonitorBrightness %d %lu %lu %lu", i, *minimum, *current, *maximum);
   return TRUE;
 }
 
 __declspec(dllexport) BOOL WINAPI SetMonitorBrightness(HANDLE h, DWORD level) {
-  std::lock_guard<std::mutex> hold(g_lock);
-  const int i = IndexOf(h);
-  std::vector<Monitor> list = Load();
-  if (i < 0 || i >= static_cast<int>(list.size())) {
+  int i = -1;
+  Monitor m;
+  if (!Find(h, i, m)) {
     Record("SetMonitorBrightness %llx %lu BAD", static_cast<unsigned long long>(reinterpret_cast<ULONG_PTR>(h)), level);
     return FALSE;
   }
-  Sleep(list[i].setMs);
-  if (!list[i].ignore) {
-    list[i].current = level;
-    Save(list);
+  // A write that hangs never returns to log its end.
+  if (m.setMs != 0) Record("WriteBegins %d %lu", i, level);
+  Sleep(m.setMs);
+  {
+    // The value lands when the device has answered, on the monitor as the file has it then.
+    std::lock_guard<std::mutex> hold(g_lock);
+    std::vector<Monitor> list = Load();
+    if (i < static_cast<int>(list.size()) && !list[i].ignore) {
+      list[i].current = level;
+      Save(list);
+    }
   }
-  Record("SetMonitorBrightness %d %lu%s", i, level, list[i].ignore ? " ignored" : "");
+  Record("SetMonitorBrightness %d %lu%s", i, level, m.ignore ? " ignored" : "");
   return TRUE;
 }
 

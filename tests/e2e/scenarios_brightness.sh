@@ -220,13 +220,20 @@ scenario_pwm_safe_timings() {
   step "the longest time the window answered nothing, over two polls"
   local hold polled
   polled=$(wc -l <"$DXLOG")
-  hold=$(drv longest-hold "$CLASS" "$TITLE" 4500) || fail "the window did not answer"
+  # A probe every 5 ms, not back to back: Windows and Wine make WM_TIMER only when no other message
+  # waits, and a flood of them would keep the polls from ever coming.
+  hold=$(drv slowest-reply "$CLASS" "$TITLE" 4500 5) || fail "the window did not answer"
+  hold=${hold%%.*}
   printf '   longest hold: %s ms (device latencies per poll: 80 ms, on the display-I/O thread)\n' "$hold"
   # The polls did run, with their latencies: within a poll the second monitor's read ends 40 ms
-  # after the first one's.
-  local reads
-  reads=$(tail -n +"$((polled + 1))" "$DXLOG" | tr -d '\r' | awk '/ GetMonitorBrightness / { print $1 }')
-  (($(wc -l <<<"$reads") >= 4)) || fail "the polls read no brightness: [$reads]"
+  # after the first one's. A loaded machine may have made only one by now.
+  local reads deadline=$((SECONDS + 10))
+  while :; do
+    reads=$(tail -n +"$((polled + 1))" "$DXLOG" | tr -d '\r' | awk '/ GetMonitorBrightness / { print $1 }')
+    (($(wc -l <<<"$reads") >= 4)) && break
+    ((SECONDS < deadline)) || fail "the polls read no brightness: [$reads]"
+    sleep 0.1
+  done
   awk 'NR > 1 { d = $1 - last; if (d >= 35 && d <= 200) ok = 1 } { last = $1 } END { exit !ok }' <<<"$reads" ||
     fail "no two brightness reads 40 ms apart: the latencies were not played"
   ((hold < 100)) || fail "a poll held the window $hold ms"
@@ -417,6 +424,64 @@ scenario_pwm_safe_hung_monitor_at_quit() {
   printf '   Quit to exit: %s ms with the hung monitor, %s ms with it answering\n' "$hung" "$normal"
   # Wine's own part of ending a process is in both; the hung device may add the bound, no more.
   ((hung - normal < 5000 + 1000)) || fail "the hung monitor held the exit $((hung - normal)) ms"
+}
+
+# Two monitors, the first hanging on writes for 10 s at Quit: the second is written back at once,
+# not after the first, and only the first stays recorded for the next start.
+scenario_pwm_safe_hung_monitor_holds_back_only_itself() {
+  write_ini "[Settings]" "PWMSafeMode=1"
+  use_dxva2 "0 40 100" "0 60 100"
+  start_app
+  wait_main_window
+  wait_log_count "PWM-safe: 2 display(s) confirmed locked at 100%" 1 20
+  step "the first monitor now takes 10 s for every set"
+  set_monitors "0 100 100 set=10000" "0 100 100"
+  local quit
+  quit=$(timed_quit 1)
+  step "the second monitor is back at 60; the first is kept for the next start"
+  expect_eq "$(monitor_level 1) $(monitor_level 0)" "60 100" "levels after Quit"
+  expect_log_has "PWM-safe: restore not finished within 5000 ms - kept for the next start: $MONITOR0"
+  expect_log_lacks "refused their brightness"
+  expect_ini PWMSafeSnapshots Count 1
+  expect_ini PWMSafeSnapshots Name0 "$MONITOR0"
+  expect_ini PWMSafeSnapshots Percent0 40
+  local began written
+  began=$(tr -d '\r' <"$DXLOG" | grep 'WriteBegins 0 40' | tail -n 1 | awk '{ print $1 }')
+  written=$(tr -d '\r' <"$DXLOG" | grep 'SetMonitorBrightness 1 60' | tail -n 1 | awk '{ print $1 }')
+  [[ -n $began && -n $written ]] || fail "the restore wrote neither monitor"
+  printf '   Quit to exit: %s ms; the second monitor written %s ms after the hung write began\n' "$quit" \
+    "$((written - began))"
+  # Written while the first still hung (its write ended with the process), not after it. How long
+  # the exit may take with a hung monitor is pwm_safe_hung_monitor_at_quit's to check.
+  ((written - began < 5000)) || fail "the second monitor waited for the first"
+  # The hung write's handles end with the process, not destroyed: no balance to check here.
+}
+
+# A monitor whose reads fail at Quit (in stand-by, on another input) keeps its record, named in
+# the log; the next start, with the mode off and the monitor answering again at the lock's 100,
+# gives it its brightness back.
+scenario_pwm_safe_unreadable_monitor_keeps_its_record() {
+  write_ini "[Settings]" "PWMSafeMode=1"
+  use_dxva2 "0 40 100"
+  start_locked
+  step "the monitor's reads now fail: Quit cannot write it back"
+  set_monitors "0 100 100 getfail"
+  quit_app 1
+  expect_log_has "PWM-safe: 1 display(s) refused their brightness - kept for the next start: $MONITOR0"
+  expect_eq "$(monitor_level 0)" 100 "level after Quit"
+  expect_ini PWMSafeSnapshots Name0 "$MONITOR0"
+  expect_ini PWMSafeSnapshots Percent0 40
+  step "the next start, the mode off and the monitor answering: 40 comes back"
+  sed -i 's/^PWMSafeMode=1\r$/PWMSafeMode=0\r/' "$INI"
+  set_monitors "0 100 100"
+  start_app
+  wait_main_window
+  wait_log_count "PWM-safe: restoring 1 display(s) held by an earlier run" 1 20
+  wait_level 0 40 10
+  wait_ini PWMSafeSnapshots Count '' 10
+  quit_app 2
+  expect_eq "$(monitor_level 0)" 40 "level after the second Quit"
+  expect_handles_balanced
 }
 
 timed_quit() {  # run-number: prints the ms from the menu's Quit to the end of the process

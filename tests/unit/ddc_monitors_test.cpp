@@ -83,7 +83,7 @@ protected:
     std::size_t Filled() const { return fake::DdcCallCount("GetPhysicalMonitorsFromHMONITOR") - refusedLists; }
     std::size_t refusedLists = 0;
 
-private:
+protected:
     std::optional<brightness::DisplayIo> io_;
 };
 
@@ -93,7 +93,7 @@ TEST_F(DdcTargetsTest, MonitorsAreListedWithTheirRangeAndPercentAfterThePanels) 
     fake::AddWmiPanel(panel);
     AddDisplay(u"\\\\.\\DISPLAY2", {Physical(37)});
     AddDisplay(u"\\\\.\\DISPLAY3", {Physical(25, 0, 50), Physical(5, 10, 20), Physical(30, 10, 20)});
-    const auto list = EnumerateBrightnessTargets(io());
+    const auto list = EnumerateBrightnessTargets(io()).targets;
     ASSERT_EQ(list.size(), 5u);
     EXPECT_EQ(list[0].kind, BrightnessTargetKind::WmiPanel);
     EXPECT_EQ(list[1].kind, BrightnessTargetKind::DdcCi);
@@ -110,7 +110,7 @@ TEST_F(DdcTargetsTest, MonitorsAreListedWithTheirRangeAndPercentAfterThePanels) 
 
 TEST_F(DdcTargetsTest, SetWritesTheLevelOfAFreshlyReadRange) {
     const os::MonitorHandle m = AddDisplay(u"\\\\.\\DISPLAY2", {Physical(25, 0, 50)});
-    auto list = EnumerateBrightnessTargets(io());
+    auto list = EnumerateBrightnessTargets(io()).targets;
     ASSERT_EQ(list.size(), 1u);
     EXPECT_TRUE(SetTargetBrightness(io(), list[0], 50));
     EXPECT_TRUE(SetTargetBrightness(io(), list[0], 33));
@@ -124,7 +124,10 @@ TEST_F(DdcTargetsTest, SetWritesTheLevelOfAFreshlyReadRange) {
     EXPECT_EQ(fake::FindMonitor(m)->physical[0].levelsSet.back(), 200u);
 }
 
-TEST_F(DdcTargetsTest, OnlyControllablePhysicalMonitorsAreTargetsAndIndexesKeepTheirGaps) {
+// A monitor that reports brightness but does not answer a read now (in
+// stand-by, on another input) is still a target, without a reading; every
+// physical monitor is seen, whatever it can do.
+TEST_F(DdcTargetsTest, MonitorsThatReportBrightnessAreTargetsReadOrNotAndIndexesKeepTheirGaps) {
     fake::PhysicalMonitorRecord noCaps = Physical(10);
     noCaps.capabilities = 0;
     fake::PhysicalMonitorRecord capsFail = Physical(10);
@@ -132,10 +135,18 @@ TEST_F(DdcTargetsTest, OnlyControllablePhysicalMonitorsAreTargetsAndIndexesKeepT
     fake::PhysicalMonitorRecord readFails = Physical(10);
     readFails.readFails = true;
     AddDisplay(u"\\\\.\\DISPLAY1", {noCaps, Physical(60), capsFail, readFails, Physical(70)});
-    const auto list = EnumerateBrightnessTargets(io());
-    ASSERT_EQ(list.size(), 2u);
+    const auto listing = EnumerateBrightnessTargets(io());
+    const auto& list = listing.targets;
+    ASSERT_EQ(list.size(), 3u);
     EXPECT_EQ(list[0].name, u"DXVA2:\\\\.\\DISPLAY1#1");
-    EXPECT_EQ(list[1].name, u"DXVA2:\\\\.\\DISPLAY1#4");
+    EXPECT_TRUE(list[0].percentRead);
+    EXPECT_EQ(list[1].name, u"DXVA2:\\\\.\\DISPLAY1#3");
+    EXPECT_FALSE(list[1].percentRead);
+    EXPECT_EQ(list[1].percent, 0u);
+    EXPECT_EQ(list[2].name, u"DXVA2:\\\\.\\DISPLAY1#4");
+    EXPECT_EQ(listing.seen.size(), 5u);
+    EXPECT_TRUE(listing.Seen(u"DXVA2:\\\\.\\DISPLAY1#2"));
+    EXPECT_TRUE(listing.monitorsComplete);
 }
 
 // Only the brightness bit (0x2) of the capability word makes a target; every other
@@ -149,7 +160,7 @@ TEST_F(DdcTargetsTest, TheBrightnessBitAloneDecidesWhatTheCapabilityWordAllows) 
         physical.push_back(p);
     }
     AddDisplay(u"\\\\.\\DISPLAY1", physical);
-    const auto list = EnumerateBrightnessTargets(io());
+    const auto list = EnumerateBrightnessTargets(io()).targets;
     ASSERT_EQ(list.size(), 3u);
     EXPECT_EQ(list[0].name, u"DXVA2:\\\\.\\DISPLAY1#3");
     EXPECT_EQ(list[1].name, u"DXVA2:\\\\.\\DISPLAY1#4");
@@ -181,9 +192,11 @@ TEST_F(DdcTargetsTest, DisplayMonitorsWhosePhysicalMonitorsCannotBeHadGiveNothin
     wrongCount.reportedCount = 3;  // the list call then fails
     fake::AddMonitor(wrongCount);
     AddDisplay(u"\\\\.\\DISPLAY9", {Physical(80)});
-    const auto list = EnumerateBrightnessTargets(io());
+    const auto listing = EnumerateBrightnessTargets(io());
+    const auto& list = listing.targets;
     ASSERT_EQ(list.size(), 1u);
     EXPECT_EQ(list[0].name, u"DXVA2:\\\\.\\DISPLAY9#0");
+    EXPECT_FALSE(listing.monitorsComplete) << "what stands behind the failed ones is unknown";
     EXPECT_EQ(fake::DdcCallCount("GetPhysicalMonitorsFromHMONITOR"), 3u);  // listFails, wrongCount, DISPLAY9
     refusedLists = 2;
 }
@@ -194,7 +207,7 @@ TEST_F(DdcTargetsTest, NamesWithoutADeviceCollideAndASetReachesTheFirstMatchOnly
     a.physical = {Physical(30)};
     const os::MonitorHandle first = fake::AddMonitor(a);
     const os::MonitorHandle second = fake::AddMonitor(a);
-    const auto list = EnumerateBrightnessTargets(io());
+    const auto list = EnumerateBrightnessTargets(io()).targets;
     ASSERT_EQ(list.size(), 2u);
     EXPECT_EQ(list[0].name, u"DXVA2:UNKNOWN#0");
     EXPECT_EQ(list[1].name, list[0].name);
@@ -208,7 +221,7 @@ TEST_F(DdcTargetsTest, NamesWithoutADeviceCollideAndASetReachesTheFirstMatchOnly
 TEST_F(DdcTargetsTest, NamesThatDifferOnlyInCaseAreDifferentDisplays) {
     const os::MonitorHandle upper = AddDisplay(u"\\\\.\\DISPLAY1", {Physical(30)});
     const os::MonitorHandle lower = AddDisplay(u"\\\\.\\display1", {Physical(30)});
-    const auto list = EnumerateBrightnessTargets(io());
+    const auto list = EnumerateBrightnessTargets(io()).targets;
     ASSERT_EQ(list.size(), 2u);
     EXPECT_TRUE(SetTargetBrightness(io(), list[1], 90));
     EXPECT_TRUE(fake::FindMonitor(upper)->physical[0].levelsSet.empty());
@@ -224,7 +237,7 @@ TEST_F(DdcTargetsTest, FailingSetsAndUnpluggedMonitorsReturnFalseAndTheWalkGoesO
     fake::AddMonitor(a);
     a.physical = {Physical(30)};
     const os::MonitorHandle good = fake::AddMonitor(a);
-    auto list = EnumerateBrightnessTargets(io());
+    auto list = EnumerateBrightnessTargets(io()).targets;
     ASSERT_EQ(list.size(), 2u);
     // The first of the two same-named monitors refuses; the second takes it.
     EXPECT_TRUE(SetTargetBrightness(io(), list[0], 100));
@@ -246,7 +259,7 @@ TEST_F(DdcTargetsTest, AListingWaitsForEachDeviceAnswerAndNothingElse) {
     AddDisplay(u"\\\\.\\DISPLAY1", {slow});
     AddDisplay(u"\\\\.\\DISPLAY2", {slow});
     std::uint64_t before = os::GetTickCount64();
-    const auto list = EnumerateBrightnessTargets(io());
+    const auto list = EnumerateBrightnessTargets(io()).targets;
     EXPECT_EQ(os::GetTickCount64() - before, 160u);
     ASSERT_EQ(list.size(), 2u);
     // A set reads the range again from its own monitor, then writes it.
@@ -261,32 +274,73 @@ TEST_F(DdcTargetsTest, WhatAMonitorCanDoIsAskedOnceUntilItsBrightnessReadFailsOr
     fake::PhysicalMonitorRecord capsFail = Physical(10);
     capsFail.capabilitiesFail = true;
     const os::MonitorHandle m = AddDisplay(u"\\\\.\\DISPLAY1", {Physical(60), noCaps, capsFail});
-    ASSERT_EQ(EnumerateBrightnessTargets(io()).size(), 1u);
+    ASSERT_EQ(EnumerateBrightnessTargets(io()).targets.size(), 1u);
     EXPECT_EQ(fake::DdcCallCount("GetMonitorCapabilities"), 3u);
     // Known answers are kept, a failed read of the capabilities is no answer and is asked again.
-    ASSERT_EQ(EnumerateBrightnessTargets(io()).size(), 1u);
+    ASSERT_EQ(EnumerateBrightnessTargets(io()).targets.size(), 1u);
     EXPECT_EQ(fake::DdcCallCount("GetMonitorCapabilities"), 4u);
     EXPECT_EQ(fake::DdcCallCount("GetMonitorBrightness"), 2u);
     // A brightness read that fails, listing or setting, forgets what the monitor said.
     fake::FindMonitor(m)->physical[0].readFails = true;
-    EXPECT_TRUE(EnumerateBrightnessTargets(io()).empty());
+    EXPECT_FALSE(EnumerateBrightnessTargets(io()).targets.at(0).percentRead);
     fake::FindMonitor(m)->physical[0].readFails = false;
-    ASSERT_EQ(EnumerateBrightnessTargets(io()).size(), 1u);
+    ASSERT_EQ(EnumerateBrightnessTargets(io()).targets.size(), 1u);
     EXPECT_EQ(fake::DdcCallCount("GetMonitorCapabilities"), 4u + 1 + 2);
     // A display change: everything is asked again.
     io().capabilities.clear();
-    const auto list = EnumerateBrightnessTargets(io());
+    const auto list = EnumerateBrightnessTargets(io()).targets;
     EXPECT_EQ(fake::DdcCallCount("GetMonitorCapabilities"), 7u + 3);
     fake::FindMonitor(m)->physical[0].readFails = true;
     EXPECT_FALSE(SetTargetBrightness(io(), list[0], 100));
     fake::FindMonitor(m)->physical[0].readFails = false;
-    EnumerateBrightnessTargets(io());
+    EnumerateBrightnessTargets(io()).targets;
     EXPECT_EQ(fake::DdcCallCount("GetMonitorCapabilities"), 10u + 2);
+}
+
+// A monitor counts as gone only when it is missing from a walk that had every
+// display monitor's physical monitors and device name; a write by name says so.
+TEST_F(DdcTargetsTest, AMonitorIsAbsentOnlyFromACompleteWalk) {
+    struct Case {
+        const char* what;
+        void (*fault)(fake::MonitorRecord&);
+        bool complete;
+    };
+    const Case cases[] = {
+        {"every answer", [](fake::MonitorRecord&) {}, true},
+        {"no physical monitor", [](fake::MonitorRecord& r) { r.physical.clear(); }, true},
+        {"the count fails", [](fake::MonitorRecord& r) { r.countFails = true; }, false},
+        {"the list fails", [](fake::MonitorRecord& r) { r.listFails = true; }, false},
+        {"no device name", [](fake::MonitorRecord& r) { r.infoFails = true; }, false},
+    };
+    const std::u16string gone = u"DXVA2:\\\\.\\DISPLAY7#0";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fake::ClearMonitors();
+        AddDisplay(u"\\\\.\\DISPLAY1", {Physical(40)});
+        fake::MonitorRecord other;
+        other.deviceName = u"\\\\.\\DISPLAY2";
+        other.physical = {Physical(50)};
+        c.fault(other);
+        fake::AddMonitor(other);
+        const auto listing = EnumerateBrightnessTargets(io());
+        EXPECT_EQ(listing.monitorsComplete, c.complete);
+        EXPECT_EQ(listing.Absent(gone), c.complete);
+        EXPECT_FALSE(listing.Absent(u"DXVA2:\\\\.\\DISPLAY1#0"));
+        const auto answer = brightness::VisitDdcMonitorNamed(io(), gone, [](os::PhysicalMonitorHandle) { return true; });
+        EXPECT_EQ(answer, c.complete ? brightness::DisplayAnswer::Absent : brightness::DisplayAnswer::Refused);
+    }
+    refusedLists = 2;  // the list that fails, asked by the listing and by the write
+    // Without the Monitor Configuration API no monitor can be seen to be absent.
+    io_.reset();
+    fake::RemoveLibrary(u"dxva2.dll");
+    io_.emplace();
+    fake::ClearMonitors();
+    EXPECT_FALSE(EnumerateBrightnessTargets(io()).monitorsComplete);
 }
 
 TEST_F(DdcTargetsTest, NothingControllableGivesAnEmptyList) {
     AddDisplay(u"\\\\.\\DISPLAY1", {});
-    EXPECT_TRUE(EnumerateBrightnessTargets(io()).empty());
+    EXPECT_TRUE(EnumerateBrightnessTargets(io()).targets.empty());
 }
 
 }  // namespace

@@ -58,6 +58,13 @@ inline std::size_t AddPanel(std::int64_t percent, std::u16string name = u"DISPLA
     return fake::AddWmiPanel(p);
 }
 
+// A fresh machine with no display, for one row of a table of runs.
+inline void FreshMachine() {
+    core::ResetState();
+    fake::Reset();
+    fake::ClearMonitors();
+}
+
 inline void StartWithModeOn() { fake::WriteFile(apptest::kSettingsPath, "[Settings]\r\nPWMSafeMode=1\r\n"); }
 
 // The program with no display but the ones a test adds, and nothing left behind at its end.

@@ -169,8 +169,7 @@ TEST_F(DisplayWorkerTest, AtLogOffAPanelAndAMonitorGoBackWithinThreeSeconds) {
                       EXPECT_EQ(call.text.find(u"refused"), std::u16string::npos) << call.operation;
 
                   // A second log-off, with a monitor that now takes ten seconds: three, and on.
-                  core::State().pwmSafe.snapshots = {{kMonitor2, 40}};
-                  brightness::AppendSnapshot(kMonitor2, 40);
+                  brightness::RecordSnapshot(kMonitor2, 40, [](std::u16string_view) { return true; });
                   Physical(monitor).setLatencyMs = 10000;
                   const std::uint64_t second = os::GetTickCount64();
                   fake::SendFromAnotherProcess(core::State().mainWindow, os::WM_ENDSESSION, 1);

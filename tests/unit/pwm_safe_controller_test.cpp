@@ -364,20 +364,59 @@ TEST_F(PwmSafeTest, TimersFourAndFiveEndInTheRepaintStep) {
               0);
 }
 
-TEST_F(PwmSafeTest, APanelWhoseReadFailsIsLockedButNeverRestoredToItsMinimum) {
+// Driven to 100 % without a record, the display would lose the user's value:
+// switching off would restore nothing, and a later read would record our own 100.
+TEST_F(PwmSafeTest, ADisplayWhoseReadFailsAtSwitchOnIsNotDrivenUntilItsBrightnessIsRecorded) {
     const std::size_t panel = AddPanel(40);
+    const os::MonitorHandle m = AddMonitor(55);
     fake::WmiPanels()[panel].readFails = true;
+    Physical(m).readFails = true;
     ASSERT_EQ(Run([&] {
                   Toggle();
-                  EXPECT_EQ(C().targetCount, 1u);
+                  EXPECT_EQ(C().targetCount, 2u);
+                  EXPECT_EQ(C().atFullCount, 0u);
                   EXPECT_TRUE(C().snapshots.empty());
-                  EXPECT_EQ(fake::WmiPanels()[panel].brightnessSet, std::vector<std::int64_t>{100});
+                  EXPECT_TRUE(fake::WmiPanels()[panel].brightnessSet.empty());
+                  EXPECT_TRUE(Physical(m).levelsSet.empty());
+                  // Readable by the verification: recorded, driven, verified again.
                   fake::WmiPanels()[panel].readFails = false;
+                  Physical(m).readFails = false;
+                  fake::Advance(750);
+                  EXPECT_TRUE(C().modeOn) << "not reverted: the displays had not been driven yet";
+                  EXPECT_EQ(C().snapshots, (std::map<std::u16string, std::uint32_t>{{u"DISPLAY\\BOE0812\\1", 40},
+                                                                                    {u"DXVA2:\\\\.\\DISPLAY2#0", 55}}));
+                  EXPECT_EQ(fake::WmiPanels()[panel].brightnessSet, std::vector<std::int64_t>{100});
+                  EXPECT_EQ(Physical(m).levelsSet, std::vector<std::uint32_t>{100});
                   fake::Advance(750);
                   EXPECT_TRUE(C().locked);
+                  EXPECT_TRUE(Logged(u"PWM-safe: 2 display(s) confirmed locked at 100%"));
+                  // A poll that cannot read the monitor leaves it as it is, and keeps its record.
+                  Physical(m).readFails = true;
+                  fake::Advance(1250);
+                  EXPECT_FALSE(C().locked);
+                  EXPECT_EQ(Physical(m).levelsSet.size(), 1u);
+                  EXPECT_EQ(C().snapshots.count(u"DXVA2:\\\\.\\DISPLAY2#0"), 1u);
+                  Physical(m).readFails = false;
               }),
               0);
-    EXPECT_EQ(fake::WmiPanels()[panel].brightnessSet, std::vector<std::int64_t>{100});
+    EXPECT_EQ(fake::WmiPanels()[panel].brightnessSet.back(), 40);
+    EXPECT_EQ(Physical(m).levelsSet.back(), 55u);
+}
+
+// A user's switch-on whose displays still cannot be read when it is verified
+// cannot be confirmed: it reverts, with nothing driven and nothing lost.
+TEST_F(PwmSafeTest, ASwitchOnWhoseDisplayCannotBeReadAtAllIsRevertedWithNothingWritten) {
+    const os::MonitorHandle m = AddMonitor(55);
+    Physical(m).readFails = true;
+    ASSERT_EQ(Run([&] {
+                  Toggle();
+                  fake::Advance(750);
+                  EXPECT_TRUE(Logged(u"PWM-safe: 100% lock not confirmed (0 of 1) - reverting toggle"));
+                  EXPECT_FALSE(C().modeOn);
+              }),
+              0);
+    EXPECT_TRUE(Physical(m).levelsSet.empty());
+    EXPECT_EQ(Setting(brightness::kSnapshotSection, u"Count"), u"<none>");
 }
 
 // ---- The displays answer on the display-I/O worker ----
@@ -696,6 +735,7 @@ TEST_F(PwmSafeTest, AProgramKilledWhileLockedGivesTheUsersBrightnessBackAtTheNex
     EXPECT_EQ(Physical(m).levelsSet.back(), 40u);
 }
 
+// The display that is gone keeps its entry until it is seen again.
 TEST_F(PwmSafeTest, LeftoverSnapshotsAreRestoredAtOnceWhenTheModeIsOff) {
     fake::WriteFile(kSettingsPath,
                     "[Settings]\r\nPWMSafeMode=0\r\n[PWMSafeSnapshots]\r\nPercent0=40\r\nName0=DXVA2:\\\\.\\DISPLAY2#0\r\n"
@@ -703,9 +743,11 @@ TEST_F(PwmSafeTest, LeftoverSnapshotsAreRestoredAtOnceWhenTheModeIsOff) {
     const os::MonitorHandle m = AddMonitor(100);
     ASSERT_EQ(Run([&] {
                   EXPECT_EQ(Physical(m).levelsSet, std::vector<std::uint32_t>{40});
-                  EXPECT_TRUE(C().snapshots.empty());
+                  EXPECT_TRUE(Logged(u"PWM-safe: restoring 1 display(s) held by an earlier run"));
+                  EXPECT_EQ(C().snapshots, (std::map<std::u16string, std::uint32_t>{{u"DXVA2:\\\\.\\GONE#0", 70}}));
                   EXPECT_FALSE(C().modeOn);
-                  EXPECT_EQ(Setting(brightness::kSnapshotSection, u"Count"), u"<none>");
+                  EXPECT_EQ(Setting(brightness::kSnapshotSection, u"Count"), u"1");
+                  EXPECT_EQ(Setting(brightness::kSnapshotSection, u"Name0"), u"DXVA2:\\\\.\\GONE#0");
                   EXPECT_EQ(LockStatusLabel(), u"LOCK DISPLAY AT 100%");
               }),
               0);
@@ -749,29 +791,6 @@ TEST_F(PwmSafeTest, ADamagedSnapshotSectionKeepsOnlyWhatIsSafeToRestore) {
         brightness::LoadSnapshots();
         EXPECT_EQ(C().snapshots, c.kept) << c.section;
     }
-    core::ResetState();
-}
-
-// Loading accepts at most 64 entries; a 65th would make the whole section look
-// damaged. It takes the last slot instead, where a load still finds it.
-TEST_F(PwmSafeTest, ASixtyFifthSnapshotReplacesTheLastPersistedOneInsteadOfGrowingTheSection) {
-    fake::WriteFile(kSettingsPath, "[Settings]\r\nPWMSafeMode=1\r\n");
-    core::State().settingsPath = kSettingsPath;
-    for (std::uint32_t i = 0; i < 64; ++i) brightness::AppendSnapshot(core::Format(u"D%u", i), i);
-    ASSERT_EQ(Setting(brightness::kSnapshotSection, u"Count"), u"64");
-    brightness::AppendSnapshot(u"D64", 77);
-    EXPECT_EQ(Setting(brightness::kSnapshotSection, u"Count"), u"64");
-    EXPECT_EQ(Setting(brightness::kSnapshotSection, u"Name63"), u"D64");
-    EXPECT_EQ(Setting(brightness::kSnapshotSection, u"Percent63"), u"77");
-    EXPECT_EQ(Setting(brightness::kSnapshotSection, u"Name64"), u"<none>");
-    EXPECT_EQ(Setting(brightness::kSnapshotSection, u"Name62"), u"D62") << "the others stay as written";
-    const std::string before = fake::ReadFile(kSettingsPath);
-    brightness::LoadSnapshots();
-    EXPECT_EQ(C().snapshots.size(), 64u);
-    EXPECT_EQ(C().snapshots.count(u"D64"), 1u);
-    EXPECT_EQ(C().snapshots.at(u"D64"), 77u);
-    EXPECT_EQ(C().snapshots.count(u"D63"), 0u);
-    EXPECT_EQ(fake::ReadFile(kSettingsPath), before) << "a section loading accepts is not rewritten";
     core::ResetState();
 }
 

@@ -9,6 +9,7 @@
 namespace {
 
 using brightness::BrightnessTargetKind;
+using brightness::DisplayAnswer;
 using brightness::EnumerateWmiPanels;
 using brightness::SetWmiPanelBrightness;
 
@@ -27,7 +28,11 @@ TEST_F(WmiPanelsTest, ListsActivePanelsInProviderOrderAsBuiltInTargets) {
     inactive.active = false;
     fake::AddWmiPanel(inactive);
     fake::AddWmiPanel(Panel(u"DISPLAY\\A\\1", {os::VT_UI1, 150, {}}));
-    const auto list = EnumerateWmiPanels();
+    const auto listing = EnumerateWmiPanels();
+    // The provider said it had no more: every panel there is was seen.
+    EXPECT_TRUE(listing.panelsComplete);
+    EXPECT_EQ(listing.seen, (std::vector<std::u16string>{u"DISPLAY\\B\\1", u"DISPLAY\\A\\1"}));
+    const auto& list = listing.targets;
     ASSERT_EQ(list.size(), 2u);
     EXPECT_EQ(list[0].name, u"DISPLAY\\B\\1");
     EXPECT_EQ(list[0].kind, BrightnessTargetKind::WmiPanel);
@@ -75,7 +80,7 @@ TEST_F(WmiPanelsTest, CurrentBrightnessIsConvertedByItsVariantType) {
         fake::WmiPanelRecord p = Panel(u"P", c.value);
         p.readFails = c.readFails;
         fake::AddWmiPanel(p);
-        const auto list = EnumerateWmiPanels();
+        const auto list = EnumerateWmiPanels().targets;
         ASSERT_EQ(list.size(), 1u) << "type " << c.value.type;
         EXPECT_EQ(list[0].percent, c.percent) << "type " << c.value.type << " value " << c.value.integer;
         EXPECT_EQ(list[0].percentRead, c.read) << "type " << c.value.type;
@@ -91,12 +96,14 @@ TEST_F(WmiPanelsTest, InstancesWithoutAStringNameAreSkipped) {
     null.instanceName = {os::VT_NULL, 0, {}};
     fake::AddWmiPanel(null);
     fake::AddWmiPanel(Panel(u"kept"));
-    const auto list = EnumerateWmiPanels();
+    const auto list = EnumerateWmiPanels().targets;
     ASSERT_EQ(list.size(), 1u);
     EXPECT_EQ(list[0].name, u"kept");
 }
 
-TEST_F(WmiPanelsTest, EachFailingStepShortensTheListAndReleasesEverything) {
+// A listing that failed anywhere is not complete: a panel missing from it may
+// still be there.
+TEST_F(WmiPanelsTest, EachFailingStepShortensTheListLeavesItIncompleteAndReleasesEverything) {
     using Setter = void (*)(fake::WmiFailures&);
     const Setter empties[] = {
         [](fake::WmiFailures& f) { f.locator = true; },
@@ -111,7 +118,10 @@ TEST_F(WmiPanelsTest, EachFailingStepShortensTheListAndReleasesEverything) {
     for (const Setter set : empties) {
         fake::WmiFailure() = {};
         set(fake::WmiFailure());
-        EXPECT_TRUE(EnumerateWmiPanels().empty());
+        const auto listing = EnumerateWmiPanels();
+        EXPECT_TRUE(listing.targets.empty());
+        EXPECT_FALSE(listing.panelsComplete);
+        EXPECT_FALSE(listing.Absent(u"one"));
         EXPECT_EQ(fake::OpenHandles(fake::HandleKind::ComObject), 0u) << fake::DescribeHandleErrors();
     }
     // A fetch that fails or times out after the first object keeps what came before.
@@ -119,9 +129,10 @@ TEST_F(WmiPanelsTest, EachFailingStepShortensTheListAndReleasesEverything) {
         fake::WmiFailure() = {};
         (timeout ? fake::WmiFailure().fetchTimesOutAfter : fake::WmiFailure().fetchFailsAfter) = 1;
         const std::uint64_t before = os::GetTickCount64();
-        const auto list = EnumerateWmiPanels();
-        ASSERT_EQ(list.size(), 1u);
-        EXPECT_EQ(list[0].name, u"one");
+        const auto listing = EnumerateWmiPanels();
+        ASSERT_EQ(listing.targets.size(), 1u);
+        EXPECT_EQ(listing.targets[0].name, u"one");
+        EXPECT_FALSE(listing.panelsComplete);
         // A stalled provider holds the thread for the whole fetch time-out, no longer.
         EXPECT_EQ(os::GetTickCount64() - before, timeout ? 1500u : 0u);
     }
@@ -130,7 +141,7 @@ TEST_F(WmiPanelsTest, EachFailingStepShortensTheListAndReleasesEverything) {
 TEST_F(WmiPanelsTest, SetSendsTheMethodWithItsTypedParametersToTheExactInstance) {
     fake::AddWmiPanel(Panel(u"DISPLAY\\Other"));
     fake::AddWmiPanel(Panel(u"DISPLAY\\Panel", {os::VT_UI1, 40, {}}));
-    EXPECT_TRUE(SetWmiPanelBrightness(u"DISPLAY\\Panel", 250));
+    EXPECT_EQ(DisplayAnswer::Done, SetWmiPanelBrightness(u"DISPLAY\\Panel", 250));
     EXPECT_TRUE(fake::WmiPanels()[0].brightnessSet.empty());
     EXPECT_EQ(fake::WmiPanels()[1].brightnessSet, std::vector<std::int64_t>{100});
     const auto timeout = fake::LastWmiInParameter(u"Timeout");
@@ -138,12 +149,12 @@ TEST_F(WmiPanelsTest, SetSendsTheMethodWithItsTypedParametersToTheExactInstance)
     EXPECT_EQ(timeout->type, os::VT_I4);
     EXPECT_EQ(timeout->integer, 0);
     EXPECT_EQ(fake::LastWmiInParameter(u"Brightness")->type, os::VT_UI1);
-    EXPECT_TRUE(SetWmiPanelBrightness(u"DISPLAY\\Panel", 0));
+    EXPECT_EQ(DisplayAnswer::Done, SetWmiPanelBrightness(u"DISPLAY\\Panel", 0));
     EXPECT_EQ(fake::WmiPanels()[1].brightnessSet.back(), 0);
-    EXPECT_EQ(EnumerateWmiPanels()[1].percent, 0u);
-    // Case matters: this name belongs to no instance.
+    EXPECT_EQ(EnumerateWmiPanels().targets[1].percent, 0u);
+    // Case matters: this name belongs to no instance, and the walk saw them all.
     const std::size_t execs = fake::WmiCallCount("ExecMethod");
-    EXPECT_FALSE(SetWmiPanelBrightness(u"display\\panel", 50));
+    EXPECT_EQ(SetWmiPanelBrightness(u"display\\panel", 50), DisplayAnswer::Absent);
     EXPECT_EQ(fake::WmiCallCount("ExecMethod"), execs);
 }
 
@@ -152,14 +163,16 @@ TEST_F(WmiPanelsTest, TheFirstMatchWithAPathIsTaken) {
     noPath.path = os::Variant{os::VT_NULL, 0, {}};
     fake::AddWmiPanel(noPath);
     fake::AddWmiPanel(Panel(u"Twin"));
-    EXPECT_TRUE(SetWmiPanelBrightness(u"Twin", 60));
+    EXPECT_EQ(DisplayAnswer::Done, SetWmiPanelBrightness(u"Twin", 60));
     EXPECT_TRUE(fake::WmiPanels()[0].brightnessSet.empty());
     EXPECT_EQ(fake::WmiPanels()[1].brightnessSet.size(), 1u);
+    // The one left is there, but cannot be written.
     fake::WmiPanels().pop_back();
-    EXPECT_FALSE(SetWmiPanelBrightness(u"Twin", 60));
+    EXPECT_EQ(SetWmiPanelBrightness(u"Twin", 60), DisplayAnswer::Refused);
 }
 
-TEST_F(WmiPanelsTest, EachFailingStepOfASetReturnsFalseAndReleasesEverything) {
+// A failure is a refusal, never an absence: the panel may well be there.
+TEST_F(WmiPanelsTest, EachFailingStepOfASetIsARefusalAndReleasesEverything) {
     using Setter = void (*)(fake::WmiFailures&);
     const Setter failures[] = {
         [](fake::WmiFailures& f) { f.locator = true; },       [](fake::WmiFailures& f) { f.connect = true; },
@@ -172,14 +185,14 @@ TEST_F(WmiPanelsTest, EachFailingStepOfASetReturnsFalseAndReleasesEverything) {
     for (const Setter set : failures) {
         fake::WmiFailure() = {};
         set(fake::WmiFailure());
-        EXPECT_FALSE(SetWmiPanelBrightness(u"P", 100));
+        EXPECT_EQ(SetWmiPanelBrightness(u"P", 100), DisplayAnswer::Refused);
         EXPECT_EQ(fake::OpenHandles(fake::HandleKind::ComObject), 0u) << fake::DescribeHandleErrors();
     }
     EXPECT_TRUE(fake::WmiPanels()[0].brightnessSet.empty());
     // A walk that times out after the match already has its path.
     fake::WmiFailure() = {};
     fake::WmiFailure().fetchTimesOutAfter = 1;
-    EXPECT_TRUE(SetWmiPanelBrightness(u"P", 100));
+    EXPECT_EQ(DisplayAnswer::Done, SetWmiPanelBrightness(u"P", 100));
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "core/hotkey_combination.h"
 #include "os/types.h"
 #include "os/window.h"
 
@@ -59,6 +60,15 @@ struct ScheduleState {
     bool overrideUntilDusk = false;
     std::int64_t overrideMadeAtMs = 0;     // UTC milliseconds since 1970
     std::int64_t overrideEndsAtMs = 0;     // the schedule leads again; INT64_MAX: no boundary ahead
+};
+
+// The global hotkeys, persisted in [Hotkeys].
+struct HotkeySettings {
+    bool enabled = true;
+    std::array<HotkeyCombination, kHotkeyActionCount> combinations = kDefaultHotkeys;  // by HotkeyAction
+    // settings.ini holds the section (read at the load or written since), so a
+    // save keeps it up to date; a file that never used it is not given one.
+    bool inFile = false;
 };
 
 enum class PanelPage : std::uint8_t { MainPage, SettingsPage };
@@ -245,6 +255,9 @@ struct AppState {
     // Night by itself.
     ScheduleSettings schedule;
     ScheduleState scheduleState;
+
+    // Global hotkeys.
+    HotkeySettings hotkeys;
 
     // Settings file.
     std::u16string settingsPath;

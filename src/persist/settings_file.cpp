@@ -8,6 +8,7 @@
 #include "os/files.h"
 #include "os/registry.h"
 #include "os/win_constants.h"
+#include "persist/hotkey_settings.h"
 #include "persist/schedule_settings.h"
 
 namespace persist {
@@ -76,6 +77,7 @@ void LoadSettings() {
     core::LogEvent(u"Loaded settings: intensity=%.3f brightness=%.3f extreme=%d legacy=%d pwmSafe=%d",
                    s.filter.warmth, s.filter.brightness, s.allowExtremeDim, s.useLegacyGamma, s.pwmSafe.modeOn);
     LoadScheduleSettings(path);
+    LoadHotkeySettings(path);
 }
 
 void SaveSettings() {
@@ -93,6 +95,7 @@ void SaveSettings() {
     WriteFlag(path, u"PWMSafeMode", s.pwmSafe.modeOn);
     os::WritePrivateProfileString(kSettings, u"GammaFixEpoch", core::Format(u"%llu", s.gammaFixEpoch), path);
     SaveScheduleSettings(path);
+    SaveHotkeySettings(path);
     core::LogEvent(u"Saved settings");
 }
 

@@ -17,6 +17,7 @@
 #include "fake_os/fake_brightness_state.h"
 #include "fake_os/fake_colour_state.h"
 #include "fake_os/fake_draw_state.h"
+#include "fake_os/fake_hotkeys_state.h"
 #include "fake_os/fake_os.h"
 #include "fake_os/fake_popup_state.h"
 
@@ -265,6 +266,9 @@ struct Machine {
 
     // Support-report answers, calendar date and clipboard.
     DiagnosticsState diagnostics;
+
+    // Hotkeys, the keyboard, WM_COPYDATA and layered windows.
+    HotkeysState hotkeys;
 };
 
 Machine& M();

@@ -71,6 +71,27 @@ struct HotkeySettings {
     bool inFile = false;
 };
 
+// What Windows holds of one action's hotkey.
+struct HotkeyRegistration {
+    HotkeyCombination registered;     // registered on the main window now; empty when none
+    HotkeyCombination refused;        // refused at the last try; empty when that try succeeded
+    std::int32_t refusedError = 0;
+    HotkeyCombination refusalLogged;  // its refusal is logged once per start
+};
+
+struct HotkeyState {
+    std::array<HotkeyRegistration, kHotkeyActionCount> registrations{};
+    std::array<std::uint64_t, kHotkeyActionCount> lastStepTick{};  // a step's last applied press or repeat; 0 none
+    std::array<bool, kHotkeyActionCount> held{};  // a once-per-press action done, its key not yet seen released
+};
+
+// The small click-through window that shows a hotkey's effect for a moment.
+struct HotkeyIndicator {
+    os::WindowHandle window;  // made at the first show, destroyed with the main window
+    bool classRegistered = false;
+    bool shown = false;
+};
+
 enum class PanelPage : std::uint8_t { MainPage, SettingsPage };
 
 // The clickable parts of the popup, on both pages.
@@ -90,6 +111,7 @@ enum class PanelElement : std::uint8_t {
     ExtremeDimRow,
     LegacyModeRow,
     AutoAtNightRow,
+    HotkeysRow,
     CopyFeedbackButton,
 };
 
@@ -256,8 +278,10 @@ struct AppState {
     ScheduleSettings schedule;
     ScheduleState scheduleState;
 
-    // Global hotkeys.
+    // Global hotkeys and their indicator.
     HotkeySettings hotkeys;
+    HotkeyState hotkeyState;
+    HotkeyIndicator indicator;
 
     // Settings file.
     std::u16string settingsPath;

@@ -17,6 +17,7 @@
 #include "core/product.h"
 #include "core/requests.h"
 #include "core/system_library.h"
+#include "diag/hotkey_report.h"
 #include "diag/native_processor.h"
 #include "diag/system_probes.h"
 #include "os/clipboard.h"
@@ -260,6 +261,11 @@ void AppendSchedule(Report& r) {
     r.Line(u"Override:       ", summary.override_);
 }
 
+void AppendHotkeys(Report& r) {
+    r.Blank();
+    for (const std::u16string& line : HotkeySectionLines()) r.Line(line);
+}
+
 void AppendLogs(Report& r) {
     const std::vector<std::u16string> lines = core::SnapshotLog();
     r.Blank();
@@ -342,6 +348,7 @@ std::u16string BuildSupportBundle(std::span<const brightness::DisplayFacts> disp
     AppendPwmSafe(r);
     AppendSettings(r);
     AppendSchedule(r);
+    AppendHotkeys(r);
     AppendLogs(r);
     std::u16string text = r.Take();
     // A U+0000 anywhere (a log line, a driver's monitor name) would end the pasted

@@ -13,6 +13,7 @@
 #include "persist/settings_file.h"
 #include "schedule/schedule.h"
 #include "ui/dpi_scale.h"
+#include "ui/hotkeys_row.h"
 #include "ui/panel_layout.h"
 
 namespace ui {
@@ -47,23 +48,11 @@ PanelElement HitMainPage(std::int32_t x, std::int32_t y) {
 
 PanelElement HitSettingsPage(std::int32_t x, std::int32_t y) {
     for (PanelElement e : {PanelElement::CloseButton, PanelElement::LaunchAtStartupRow, PanelElement::ExtremeDimRow,
-                           PanelElement::LegacyModeRow, PanelElement::AutoAtNightRow,
+                           PanelElement::LegacyModeRow, PanelElement::AutoAtNightRow, PanelElement::HotkeysRow,
                            PanelElement::CopyFeedbackButton}) {
         if (Contains(ElementRect(e), x, y)) return e;
     }
     return PanelElement::None;
-}
-
-void ChoosePreset(color::Preset preset) {
-    core::AppState& s = core::State();
-    const color::PresetInfo& p = color::PresetEntry(preset);
-    s.filter.warmth = p.warmth;
-    s.filter.brightness = p.brightness;
-    s.filter.enabled = true;
-    schedule::NoteManualChoice();
-    color::ApplyFilter();
-    core::RequestRepaint();
-    core::RequestDeferredSave();
 }
 
 void StartDrag(PanelElement slider, std::int32_t y) {
@@ -132,6 +121,9 @@ void HandleLeftButtonDown(std::intptr_t lParam) {
         case PanelElement::AutoAtNightRow:
             schedule::CycleScheduleMode();
             break;
+        case PanelElement::HotkeysRow:
+            SwitchHotkeys();
+            break;
         case PanelElement::CopyFeedbackButton:
             core::RequestSupportCopy();
             break;
@@ -151,6 +143,18 @@ void HandleMouseMove(std::intptr_t lParam) {
     // end must come back to that point before the value moves again.
     const std::int32_t y = ScaleToLogical(HighWord(lParam));
     MoveSliderTo(s.dragElement, (s.dragStartY - y) / static_cast<double>(kSliderTravel) + s.dragStartValue);
+}
+
+void ChoosePreset(color::Preset preset) {
+    core::AppState& s = core::State();
+    const color::PresetInfo& p = color::PresetEntry(preset);
+    s.filter.warmth = p.warmth;
+    s.filter.brightness = p.brightness;
+    s.filter.enabled = true;
+    schedule::NoteManualChoice();
+    color::ApplyFilter();
+    core::RequestRepaint();
+    core::RequestDeferredSave();
 }
 
 void ToggleVeil() {

@@ -36,19 +36,18 @@ PanelElement KeyedSlider() {
     return IsSlider(last) ? last : PanelElement::WarmthSlider;
 }
 
-// A step the way a drag makes one, then the save a drag's release starts.
-void StepSlider(PanelElement slider, double by) {
-    core::State().lastSlider = slider;
-    MoveSliderTo(slider, SliderValue(slider) + by);
-    core::RequestDeferredSave();
-}
-
 bool OnMainPageWithoutDrag() {
     const core::AppState& s = core::State();
     return s.panelPage == core::PanelPage::MainPage && s.dragElement == PanelElement::None;
 }
 
 }  // namespace
+
+void StepSlider(PanelElement slider, double by) {
+    core::State().lastSlider = slider;
+    MoveSliderTo(slider, SliderValue(slider) + by);
+    core::RequestDeferredSave();
+}
 
 bool HandleMouseWheel(std::uintptr_t wParam, std::intptr_t lParam) {
     if (!OnMainPageWithoutDrag()) return false;

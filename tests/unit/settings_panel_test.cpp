@@ -87,7 +87,7 @@ TEST_F(SettingsPanelTest, NothingIsDrawnBetweenTheRowsAndTheCopyButton) {
     Paint();
     for (const fake::DrawCall& c : fake::DrawCalls()) {
         if (c.kind == DrawKind::BitBlt || painttest::operator==(c.rect, {0, 0, 320, 540})) continue;
-        const bool overlaps = c.rect.top < 462 && c.rect.bottom > 324;
+        const bool overlaps = c.rect.top < 462 && c.rect.bottom > 374;
         EXPECT_FALSE(overlaps) << fake::ToUtf8(c.text) << " " << painttest::Describe(c.rect);
     }
 }

@@ -66,6 +66,12 @@ std::vector<Scene> Scenes() {
              s.panelPage = PanelPage::SettingsPage;
              s.schedule.mode = core::ScheduleMode::Times;
          }},
+        {"settings, a hotkey of many modifiers in use elsewhere", [](core::AppState& s) {
+             s.panelPage = PanelPage::SettingsPage;
+             core::HotkeyRegistration& r = s.hotkeyState.registrations[0];
+             r.refused = {os::MOD_CONTROL | os::MOD_ALT | os::MOD_SHIFT | os::MOD_WIN, 0x2E};
+             r.refusedError = os::ERROR_HOTKEY_ALREADY_REGISTERED;
+         }},
     };
 }
 
@@ -78,12 +84,13 @@ struct Saved {
     std::uint64_t copiedUntil;
     core::ScheduleSettings schedule;
     core::ScheduleState scheduleState;  // the paint estimates the place for the times
+    core::HotkeyState hotkeyState;
 };
 
 Saved Save(const core::AppState& s) {
     return {s.filter,  s.useLegacyGamma, s.rampRejected, s.gammaRangeExpanded, s.launchAtStartup,
             s.allowExtremeDim, s.pwmSafe, s.panelPage, s.copiedUntil, s.schedule,
-            s.scheduleState};
+            s.scheduleState, s.hotkeyState};
 }
 
 void Restore(core::AppState& s, const Saved& v) {
@@ -98,6 +105,7 @@ void Restore(core::AppState& s, const Saved& v) {
     s.copiedUntil = v.copiedUntil;
     s.schedule = v.schedule;
     s.scheduleState = v.scheduleState;
+    s.hotkeyState = v.hotkeyState;
 }
 
 bool IsSlotFont(const core::AppState& s, os::FontHandle font) {

@@ -1,11 +1,12 @@
 #include "app/hotkey_indicator.h"
 
+#include <algorithm>
+
 #include "app/popup.h"
 #include "core/app_state.h"
 #include "core/messages.h"
 #include "core/monitor_dpi.h"
 #include "core/product.h"
-#include "os/gdi.h"
 #include "os/layered_window.h"
 #include "os/monitors.h"
 #include "os/win_constants.h"
@@ -28,7 +29,6 @@ bool EnsureIndicatorWindow() {
     if (!s.indicator.classRegistered) {
         os::WindowClassSpec wc;
         wc.instance = s.instance;
-        wc.cursor = os::LoadArrowCursor();
         wc.className = kIndicatorClassName;
         s.indicator.classRegistered = os::RegisterClass(wc) != 0;
         if (!s.indicator.classRegistered) return false;
@@ -68,8 +68,9 @@ void PlaceIndicator(os::WindowHandle window) {
     const std::int32_t h = scale(ui::kIndicatorHeight);
     const std::int32_t m = scale(kPopupMargin);
     const os::Rect& work = info.work;
-    const std::int32_t x = work.left > info.monitor.left ? work.left + m : work.right - w - m;
-    const std::int32_t y = work.top > info.monitor.top ? work.top + m : work.bottom - h - m;
+    // Too small a work area (or none known): the corner stays on it, as the popup's does.
+    const std::int32_t x = std::max(work.left > info.monitor.left ? work.left + m : work.right - w - m, work.left + m);
+    const std::int32_t y = std::max(work.top > info.monitor.top ? work.top + m : work.bottom - h - m, work.top + m);
     os::SetWindowPos(window, os::kTopmostWindow, x, y, w, h, os::SWP_NOACTIVATE | os::SWP_SHOWWINDOW);
 }
 

@@ -55,6 +55,22 @@ PanelElement HitSettingsPage(std::int32_t x, std::int32_t y) {
     return PanelElement::None;
 }
 
+}  // namespace
+
+void ChoosePreset(color::Preset preset) {
+    core::AppState& s = core::State();
+    const color::PresetInfo& p = color::PresetEntry(preset);
+    s.filter.warmth = p.warmth;
+    s.filter.brightness = p.brightness;
+    s.filter.enabled = true;
+    schedule::NoteManualChoice();
+    color::ApplyFilter();
+    core::RequestRepaint();
+    core::RequestDeferredSave();
+}
+
+namespace {
+
 void StartDrag(PanelElement slider, std::int32_t y) {
     core::AppState& s = core::State();
     s.dragElement = slider;
@@ -143,18 +159,6 @@ void HandleMouseMove(std::intptr_t lParam) {
     // end must come back to that point before the value moves again.
     const std::int32_t y = ScaleToLogical(HighWord(lParam));
     MoveSliderTo(s.dragElement, (s.dragStartY - y) / static_cast<double>(kSliderTravel) + s.dragStartValue);
-}
-
-void ChoosePreset(color::Preset preset) {
-    core::AppState& s = core::State();
-    const color::PresetInfo& p = color::PresetEntry(preset);
-    s.filter.warmth = p.warmth;
-    s.filter.brightness = p.brightness;
-    s.filter.enabled = true;
-    schedule::NoteManualChoice();
-    color::ApplyFilter();
-    core::RequestRepaint();
-    core::RequestDeferredSave();
 }
 
 void ToggleVeil() {

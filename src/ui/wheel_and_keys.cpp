@@ -36,11 +36,6 @@ PanelElement KeyedSlider() {
     return IsSlider(last) ? last : PanelElement::WarmthSlider;
 }
 
-bool OnMainPageWithoutDrag() {
-    const core::AppState& s = core::State();
-    return s.panelPage == core::PanelPage::MainPage && s.dragElement == PanelElement::None;
-}
-
 }  // namespace
 
 void StepSlider(PanelElement slider, double by) {
@@ -48,6 +43,15 @@ void StepSlider(PanelElement slider, double by) {
     MoveSliderTo(slider, SliderValue(slider) + by);
     core::RequestDeferredSave();
 }
+
+namespace {
+
+bool OnMainPageWithoutDrag() {
+    const core::AppState& s = core::State();
+    return s.panelPage == core::PanelPage::MainPage && s.dragElement == PanelElement::None;
+}
+
+}  // namespace
 
 bool HandleMouseWheel(std::uintptr_t wParam, std::intptr_t lParam) {
     if (!OnMainPageWithoutDrag()) return false;

@@ -244,6 +244,20 @@ TEST_F(HotkeyActionsTest, TheIndicatorIsScaledForThePrimaryDisplayAndSitsAtTheTa
               0);
 }
 
+TEST_F(HotkeyActionsTest, WithoutAWorkAreaToPlaceItByTheIndicatorStaysOnTheScreen) {
+    fake::FindMonitor(fake::Monitors().front().handle)->infoFails = true;
+    fake::FailWorkAreaQuery();
+    ASSERT_EQ(Run([] {
+                  Tap(kToggle);
+                  const fake::WindowRecord* w = Indicator();
+                  ASSERT_NE(w, nullptr);
+                  EXPECT_TRUE(w->visible);
+                  EXPECT_EQ(w->x, 10);
+                  EXPECT_EQ(w->y, 10);
+              }),
+              0);
+}
+
 TEST_F(HotkeyActionsTest, TheIndicatorIsNeverShownWhileThePopupIsOpen) {
     ASSERT_EQ(Run([] {
                   const os::WindowHandle main = S().mainWindow;

@@ -138,3 +138,17 @@ scenario_hotkeys_toggle_held_elsewhere() {
   wait "$holder"
   quit_app 1
 }
+
+# Not a test: one Brighter step (WM_HOTKEY sent by the driver, past the cap on held keys) with the
+# filter on, timed in the real executable under Wine (bash tests/e2e/e2e.sh tool hotkey_step_time).
+tool_hotkey_step_time() {
+  write_ini '[Filter]' 'Intensity=385' 'Brightness=100'
+  start_and_wait_ready
+  press_hotkey "$VK_F9"
+  wait_mag_factors '0.100 0.094 0.051' "Toggle on"
+  local timed
+  # From 10 % to 95 %: each of the 17 steps a new brightness.
+  timed=$(drv send-timed "$CLASS" "$TITLE" 0x0312 6 17 60) || fail "could not time the steps"
+  printf 'Brighter step under Wine (17 steps, us): %s\n' "$timed"
+  quit_app 1
+}

@@ -8,51 +8,22 @@
 
 #include <cstdint>
 
-#include "app/startup.h"
 #include "app/window_proc.h"
 #include "core/app_state.h"
 #include "fake_os/fake_draw.h"
 #include "fake_os/fake_os.h"
 #include "os/win_constants.h"
 #include "os/window_placement.h"
+#include "running_program.h"
 
 namespace {
+
+using benchsupport::TimeSteps;
+using benchsupport::WithRunningProgram;
 
 std::intptr_t Pointer(std::int32_t x, std::int32_t y) {
     return static_cast<std::intptr_t>((static_cast<std::uint32_t>(y & 0xFFFF) << 16) |
                                       static_cast<std::uint32_t>(x & 0xFFFF));
-}
-
-// Runs `body` while the program idles in its message loop, then quits.
-template <class Body>
-void WithRunningProgram(Body body) {
-    fake::Reset();
-    core::ResetState();
-    bool ran = false;
-    fake::SetIdleHook([&] {
-        if (ran) return false;
-        ran = true;
-        body(core::State().mainWindow);
-        os::DestroyWindow(core::State().mainWindow);
-        return true;
-    });
-    app::RunDuskveil(fake::InstanceHandle(), u"");
-}
-
-// Times `step` over the benchmark's iterations. The simulated machine's records
-// are dropped now and then, outside the timing, so a long run measures the step
-// and not a growing record.
-template <class Step>
-void TimeSteps(benchmark::State& state, const Step& step) {
-    std::int64_t n = 0;
-    for (auto _ : state) {
-        step();
-        if (++n % 256 == 0) {
-            state.PauseTiming();
-            fake::ForgetDrawingHistory();
-            state.ResumeTiming();
-        }
-    }
 }
 
 // Argument 1: the filter is on (matrix and cursor retint each step); 0: off (identity, no tint).

@@ -1,5 +1,6 @@
 #include "app/popup.h"
 
+#include "app/hotkey_indicator.h"
 #include "app/startup.h"
 #include "brightness/pwm_safe_controller.h"
 #include "core/app_state.h"
@@ -111,6 +112,8 @@ void UpdateDpiForMonitor(os::WindowHandle window, os::MonitorHandle monitor) {
 void ShowPopup() {
     core::AppState& s = core::State();
     const os::WindowHandle window = s.mainWindow;
+    // The popup shows all the indicator would, and may sit where it does.
+    HideIndicator();
     // The panel shows the displays as they are now; re-asserting is the poll's job.
     brightness::RefreshLockStatus(false);
     const Placement place = WorkAreaUnderCursor();

@@ -1,5 +1,7 @@
 #include "app/startup.h"
 
+#include "app/command_line_actions.h"
+#include "app/hotkeys.h"
 #include "app/popup.h"
 #include "app/tray_icon.h"
 #include "brightness/snapshot_store.h"
@@ -97,10 +99,16 @@ bool InThisSession(std::uint32_t processId) {
     return theirs.ok && ours.ok && theirs.sessionId == ours.sessionId;
 }
 
-int SignalRunningInstance() {
+// A start with an action word hands the action over and ends with 0 once the
+// running copy took it, 1 when it could not be handed over; any other start
+// opens the running copy's popup.
+int SignalRunningInstance(std::uint32_t action) {
     const os::WindowHandle running = os::FindWindow(core::kWindowClassName, core::kProductName);
     const std::uint32_t pid = running ? os::GetWindowProcessId(running) : 0;
-    if (InThisSession(pid)) {
+    int exitCode = 0;
+    if (action != 0) {
+        if (!InThisSession(pid) || !HandOverCommandLineAction(running, action)) exitCode = 1;
+    } else if (InThisSession(pid)) {
         // The running copy may only take the foreground if we, who have it, allow it.
         os::AllowSetForegroundWindow(pid);
         os::PostMessage(running, core::WM_APP_SHOW_POPUP, 0, 0);
@@ -110,7 +118,7 @@ int SignalRunningInstance() {
     if (s.singleInstanceMutex) os::CloseHandle(s.singleInstanceMutex);
     s.singleInstanceMutex = {};
     os::CoUninitialize();
-    return 0;
+    return exitCode;
 }
 
 void CreateDrawingResources() {
@@ -198,6 +206,8 @@ int RunDuskveil(os::ModuleHandle instance, std::u16string_view commandLine) {
     os::SetDefaultDllDirectories(os::LOAD_LIBRARY_SEARCH_SYSTEM32);
     if (commandLine.find(core::kGammaRangeOption) != std::u16string_view::npos) return color::RunGammaRangeFix();
 
+    const std::uint32_t action = CommandLineAction(commandLine);
+
     core::AppState& s = core::State();
     s.sessionStartTick = os::GetTickCount64();
     LogStartBanner();
@@ -207,7 +217,7 @@ int RunDuskveil(os::ModuleHandle instance, std::u16string_view commandLine) {
 
     const os::MutexResult mutex = os::CreateMutex(true, core::kMutexName);
     s.singleInstanceMutex = mutex.handle;
-    if (mutex.lastError == os::ERROR_ALREADY_EXISTS) return SignalRunningInstance();
+    if (mutex.lastError == os::ERROR_ALREADY_EXISTS) return SignalRunningInstance(action);
 
     s.instance = instance;
     s.taskbarCreatedMessage = os::RegisterWindowMessage(u"TaskbarCreated");
@@ -254,10 +264,13 @@ int RunDuskveil(os::ModuleHandle instance, std::u16string_view commandLine) {
     ApplyPopupSize(window, std::nullopt);
     RoundWindowCorners(window);
     AddTrayIconAtStartup();
+    ApplyHotkeys();
     // Settings, colour backend, window and tray icon are all there now: a start
     // at night begins warm, and the icon says so.
     schedule::RunScheduleStep();
     pausing::StartForegroundWatch();
+    // The action this start was asked for comes first in the loop, as from a second start.
+    if (action != 0) os::PostMessage(window, core::WM_APP_COMMAND_LINE_ACTION, action, 0);
 
     const int exitCode = RunMessageLoop();
     os::CoUninitialize();

@@ -2,6 +2,9 @@
 
 #include <optional>
 
+#include "app/command_line_actions.h"
+#include "app/hotkey_indicator.h"
+#include "app/hotkeys.h"
 #include "app/popup.h"
 #include "app/startup.h"
 #include "app/tray_icon.h"
@@ -90,6 +93,8 @@ void OnDestroy(os::WindowHandle window) {
     for (std::uintptr_t id : {core::TIMER_PWM_POLL, core::TIMER_PWM_VERIFY, core::TIMER_FOCUS_WATCH})
         os::KillTimer(window, id);
     FlushPendingSave();
+    UnregisterHotkeys();
+    DestroyIndicator();
     pausing::StopForegroundWatch();
     pausing::EndPauseAtQuit();
     brightness::StopDisplayWorker(PutDisplaysBack(true, core::kQuitRestoreBoundMs));
@@ -116,6 +121,8 @@ void OnEndSession(os::WindowHandle window, std::uintptr_t ending) {
     // Log-off and shut-down never destroy the window, so this is the last chance
     // for the change the user made in the last half second.
     FlushPendingSave();
+    UnregisterHotkeys();
+    HideIndicator();
     // Within the time Windows gives a session's programs; the window stays.
     PutDisplaysBack(false, core::kLogOffRestoreBoundMs);
 }
@@ -186,6 +193,12 @@ void OnTimer(os::WindowHandle window, std::uintptr_t id) {
         case core::TIMER_SUPPORT_COPY:
             diag::HandleSupportCopyTimer();
             break;
+        case core::TIMER_HOTKEY_INDICATOR:
+            HandleIndicatorTimer();
+            break;
+        case core::TIMER_HOTKEY_RELEASE:
+            HandleHotkeyReleaseTimer();
+            break;
         case core::TIMER_PAUSE_POLL:
             pausing::HandlePausePollTimer();
             break;
@@ -250,6 +263,8 @@ void ShowColorEffectError(std::uintptr_t wParam) {
 
 std::intptr_t WindowProc(os::WindowHandle window, std::uint32_t message, std::uintptr_t wParam, std::intptr_t lParam) {
     const core::AppState& s = core::State();
+    // The program's one other window, the hotkeys' indicator, is made after this one.
+    if (s.mainWindow && window != s.mainWindow) return IndicatorWindowProc(window, message, wParam, lParam);
     if (s.taskbarCreatedMessage != 0 && message == s.taskbarCreatedMessage) {
         HandleTaskbarCreated();
         return 0;
@@ -344,6 +359,14 @@ std::intptr_t WindowProc(os::WindowHandle window, std::uint32_t message, std::ui
         case core::WM_APP_DISPLAY_JOB_DONE:
             OnDisplayJobDone(wParam);
             return 0;
+        case os::WM_HOTKEY:
+            HandleHotkey(wParam);
+            return 0;
+        case os::WM_COPYDATA:
+            return HandleCopyData(lParam);
+        case core::WM_APP_COMMAND_LINE_ACTION:
+            HandleCommandLineActionMessage(wParam);
+            return 0;
         default:
             return os::DefWindowProc(window, message, wParam, lParam);
     }
@@ -362,5 +385,7 @@ void RequestDeferredSave() { app::ScheduleDeferredSave(); }
 void RequestSupportCopy() { diag::StartSupportCopy(State().mainWindow); }
 
 void RequestHidePopup() { app::HidePopup(State().mainWindow); }
+
+void RequestHotkeyRegistration() { app::ApplyHotkeys(); }
 
 }  // namespace core

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "core/hotkey_combination.h"
 #include "os/types.h"
 #include "os/window.h"
 
@@ -61,6 +62,35 @@ struct ScheduleState {
     std::int64_t overrideEndsAtMs = 0;     // the schedule leads again; INT64_MAX: no boundary ahead
 };
 
+// The global hotkeys, persisted in [Hotkeys].
+struct HotkeySettings {
+    bool enabled = true;
+    std::array<HotkeyCombination, kHotkeyActionCount> combinations = kDefaultHotkeys;  // by HotkeyAction
+    // settings.ini holds the section (read at the load or written since), so a
+    // save keeps it up to date; a file that never used it is not given one.
+    bool inFile = false;
+};
+
+// What Windows holds of one action's hotkey.
+struct HotkeyRegistration {
+    HotkeyCombination registered;     // registered on the main window now; empty when none
+    HotkeyCombination refused;        // refused at the last try; empty when that try succeeded
+    std::int32_t refusedError = 0;
+    HotkeyCombination refusalLogged;  // its refusal is logged once per start
+};
+
+struct HotkeyState {
+    std::array<HotkeyRegistration, kHotkeyActionCount> registrations{};
+    std::array<std::uint64_t, kHotkeyActionCount> lastStepTick{};  // a step's last applied press or repeat; 0 none
+    std::array<bool, kHotkeyActionCount> held{};  // a once-per-press action done, its key not yet seen released
+};
+
+// The small click-through window that shows a hotkey's effect for a moment.
+struct HotkeyIndicator {
+    os::WindowHandle window;  // made at the first show, destroyed with the main window
+    bool classRegistered = false;
+    bool shown = false;
+};
 // Pause by itself, persisted in [Pause].
 struct PauseSettings {
     bool fullScreen = false;                // paused while a window covers its whole monitor
@@ -121,6 +151,7 @@ enum class PanelElement : std::uint8_t {
     ExtremeDimRow,
     LegacyModeRow,
     AutoAtNightRow,
+    HotkeysRow,
     PauseFullScreenRow,
     CopyFeedbackButton,
 };
@@ -298,6 +329,10 @@ struct AppState {
     ScheduleSettings schedule;
     ScheduleState scheduleState;
 
+    // Global hotkeys and their indicator.
+    HotkeySettings hotkeys;
+    HotkeyState hotkeyState;
+    HotkeyIndicator indicator;
     // Pause by itself.
     PauseSettings pauseSettings;
     PauseState pause;

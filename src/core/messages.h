@@ -12,6 +12,9 @@ inline constexpr std::uint32_t WM_APP_SHOW_POPUP = os::WM_APP + 0x69;
 inline constexpr std::uint32_t WM_APP_COLOR_EFFECT_ERROR = os::WM_APP + 0x6A;
 // Posted by the display-I/O worker when a job ends; wParam = the job's id.
 inline constexpr std::uint32_t WM_APP_DISPLAY_JOB_DONE = os::WM_APP + 0x6B;
+// Posted to itself with an action a second start handed over (or this start's
+// own), carried out once the sender has its answer; wParam = the action's number.
+inline constexpr std::uint32_t WM_APP_COMMAND_LINE_ACTION = os::WM_APP + 0x6C;
 
 inline constexpr std::uintptr_t TIMER_SAVE = 1;
 inline constexpr std::uintptr_t TIMER_DISPLAY_SETTLE = 2;
@@ -25,6 +28,10 @@ inline constexpr std::uintptr_t TIMER_GAMMA_FIX_POLL = 8;
 inline constexpr std::uintptr_t TIMER_SCHEDULE = 9;
 // One-shot: the longest a COPY click waits for the displays' facts.
 inline constexpr std::uintptr_t TIMER_SUPPORT_COPY = 10;
+// One-shot: the hotkeys' indicator hides.
+inline constexpr std::uintptr_t TIMER_HOTKEY_INDICATOR = 11;
+// Repeating while a once-per-press hotkey is held: watches for its key's release.
+inline constexpr std::uintptr_t TIMER_HOTKEY_RELEASE = 12;
 // Repeating, while the pause watches the foreground: every second, re-armed when what is in front changes.
 inline constexpr std::uintptr_t TIMER_PAUSE_POLL = 13;
 // One-shot: the end of "Pause for 1 hour".

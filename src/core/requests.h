@@ -22,4 +22,7 @@ void RequestSupportCopy();
 // Esc on the popup: it hides, as a click elsewhere hides it.
 void RequestHidePopup();
 
+// The hotkeys' settings changed: the registrations follow them at once.
+void RequestHotkeyRegistration();
+
 }  // namespace core

@@ -17,6 +17,7 @@
 #include "core/product.h"
 #include "core/requests.h"
 #include "core/system_library.h"
+#include "diag/hotkey_report.h"
 #include "diag/native_processor.h"
 #include "diag/system_probes.h"
 #include "os/clipboard.h"
@@ -262,6 +263,9 @@ void AppendSchedule(Report& r) {
     r.Line(u"Override:       ", summary.override_);
 }
 
+void AppendHotkeys(Report& r) {
+    r.Blank();
+    for (const std::u16string& line : HotkeySectionLines()) r.Line(line);
 void AppendPause(Report& r) {
     const core::AppState& s = core::State();
     r.Blank();
@@ -355,6 +359,7 @@ std::u16string BuildSupportBundle(std::span<const brightness::DisplayFacts> disp
     AppendPwmSafe(r);
     AppendSettings(r);
     AppendSchedule(r);
+    AppendHotkeys(r);
     AppendPause(r);
     AppendLogs(r);
     std::u16string text = r.Take();

@@ -277,4 +277,29 @@ inline constexpr std::uint32_t DT_VCENTER = 0x00000004;
 inline constexpr std::uint32_t DT_SINGLELINE = 0x00000020;
 inline constexpr std::uint32_t DT_CALCRECT = 0x00000400;
 
+// Global hotkeys, the hand-over from a second start and the hotkeys' indicator window.
+inline constexpr std::uint32_t WM_COPYDATA = 0x004A;
+inline constexpr std::uint32_t WM_HOTKEY = 0x0312;
+inline constexpr std::uint32_t MOD_ALT = 0x0001;
+inline constexpr std::uint32_t MOD_CONTROL = 0x0002;
+inline constexpr std::uint32_t MOD_SHIFT = 0x0004;
+inline constexpr std::uint32_t MOD_WIN = 0x0008;
+inline constexpr std::uint32_t MOD_NOREPEAT = 0x4000;
+inline constexpr std::int32_t ERROR_HOTKEY_ALREADY_REGISTERED = 1409;
+inline constexpr std::uintptr_t VK_PAUSE = 0x13;
+inline constexpr std::uintptr_t VK_END = 0x23;
+inline constexpr std::uintptr_t VK_HOME = 0x24;
+inline constexpr std::uintptr_t VK_LEFT = 0x25;
+inline constexpr std::uintptr_t VK_RIGHT = 0x27;
+inline constexpr std::uintptr_t VK_INSERT = 0x2D;
+inline constexpr std::uintptr_t VK_DELETE = 0x2E;
+inline constexpr std::uintptr_t VK_NUMPAD0 = 0x60;
+inline constexpr std::uintptr_t VK_F1 = 0x70;
+inline constexpr std::uint32_t WS_EX_TRANSPARENT = 0x00000020u;
+inline constexpr std::uint32_t WS_EX_LAYERED = 0x00080000u;
+inline constexpr std::uint32_t WS_EX_NOACTIVATE = 0x08000000u;
+inline constexpr std::uint32_t LWA_ALPHA = 0x00000002u;
+inline constexpr std::intptr_t MA_NOACTIVATE = 3;
+inline constexpr std::uint32_t SMTO_ABORTIFHUNG = 0x0002;
+
 }  // namespace os

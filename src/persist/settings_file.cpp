@@ -9,6 +9,7 @@
 #include "os/registry.h"
 #include "os/win_constants.h"
 #include "persist/pause_settings.h"
+#include "persist/hotkey_settings.h"
 #include "persist/schedule_settings.h"
 
 namespace persist {
@@ -78,6 +79,7 @@ void LoadSettings() {
                    s.filter.warmth, s.filter.brightness, s.allowExtremeDim, s.useLegacyGamma, s.pwmSafe.modeOn);
     LoadScheduleSettings(path);
     LoadPauseSettings(path);
+    LoadHotkeySettings(path);
 }
 
 void SaveSettings() {
@@ -96,6 +98,7 @@ void SaveSettings() {
     os::WritePrivateProfileString(kSettings, u"GammaFixEpoch", core::Format(u"%llu", s.gammaFixEpoch), path);
     SaveScheduleSettings(path);
     SavePauseSettings(path);
+    SaveHotkeySettings(path);
     core::LogEvent(u"Saved settings");
 }
 

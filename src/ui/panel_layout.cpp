@@ -16,6 +16,7 @@ os::Rect ElementRect(core::PanelElement element) {
         case PanelElement::ExtremeDimRow: return {24, 182, 296, 224};
         case PanelElement::LegacyModeRow: return {24, 232, 296, 274};
         case PanelElement::AutoAtNightRow: return {24, 282, 296, 324};
+        case PanelElement::HotkeysRow: return {24, 332, 296, 374};
         case PanelElement::PauseFullScreenRow: return {24, 382, 296, 424};
         case PanelElement::CopyFeedbackButton: return {24, 462, 296, 516};
         case PanelElement::GammaFixBanner: return {22, 380, 298, 410};

@@ -14,6 +14,7 @@
 #include "persist/settings_file.h"
 #include "schedule/schedule.h"
 #include "ui/dpi_scale.h"
+#include "ui/hotkeys_row.h"
 #include "ui/panel_layout.h"
 
 namespace ui {
@@ -48,12 +49,14 @@ PanelElement HitMainPage(std::int32_t x, std::int32_t y) {
 
 PanelElement HitSettingsPage(std::int32_t x, std::int32_t y) {
     for (PanelElement e : {PanelElement::CloseButton, PanelElement::LaunchAtStartupRow, PanelElement::ExtremeDimRow,
-                           PanelElement::LegacyModeRow, PanelElement::AutoAtNightRow,
+                           PanelElement::LegacyModeRow, PanelElement::AutoAtNightRow, PanelElement::HotkeysRow,
                            PanelElement::PauseFullScreenRow, PanelElement::CopyFeedbackButton}) {
         if (Contains(ElementRect(e), x, y)) return e;
     }
     return PanelElement::None;
 }
+
+}  // namespace
 
 void ChoosePreset(color::Preset preset) {
     core::AppState& s = core::State();
@@ -66,6 +69,8 @@ void ChoosePreset(color::Preset preset) {
     core::RequestRepaint();
     core::RequestDeferredSave();
 }
+
+namespace {
 
 void StartDrag(PanelElement slider, std::int32_t y) {
     core::AppState& s = core::State();
@@ -132,6 +137,9 @@ void HandleLeftButtonDown(std::intptr_t lParam) {
             break;
         case PanelElement::AutoAtNightRow:
             schedule::CycleScheduleMode();
+            break;
+        case PanelElement::HotkeysRow:
+            SwitchHotkeys();
             break;
         case PanelElement::PauseFullScreenRow:
             pausing::ToggleFullScreenPause();

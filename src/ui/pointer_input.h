@@ -4,6 +4,7 @@
 // pointer with the mouse captured, and the release ends it.
 #include <cstdint>
 
+#include "color/warmth_model.h"
 #include "core/app_state.h"
 
 namespace ui {
@@ -25,6 +26,8 @@ void HandleCaptureChanged();
 
 // VEIL: the filter on or off, applied, repainted, saved later.
 void ToggleVeil();
+// DAY, EVENING, NIGHT: both values set and the filter on, applied, repainted, saved later.
+void ChoosePreset(color::Preset preset);
 // One step of a slider, the drag's: the value limited to the slider's range,
 // the filter applied, the panel repainted. Nothing is saved here.
 void MoveSliderTo(core::PanelElement slider, double value);

@@ -8,6 +8,7 @@
 #include "os/win_constants.h"
 #include "schedule/schedule.h"
 #include "ui/draw_kit.h"
+#include "ui/hotkeys_row.h"
 #include "ui/panel_layout.h"
 #include "ui/theme.h"
 
@@ -18,19 +19,23 @@ namespace {
 constexpr std::uint32_t kCentred = os::DT_CENTER | os::DT_VCENTER | os::DT_SINGLELINE;
 constexpr std::uint32_t kLeftMiddle = os::DT_LEFT | os::DT_VCENTER | os::DT_SINGLELINE;
 constexpr std::uint32_t kRightMiddle = os::DT_RIGHT | os::DT_VCENTER | os::DT_SINGLELINE;
-// The schedule row's second line: today's times, quieter than the values.
+// The second line of the schedule and hotkeys rows, quieter than the values.
 constexpr os::ColorRef kRowDetailText = os::Rgb(150, 150, 150);
 
 struct SettingRow {
     core::PanelElement element;
     const char16_t* label;
-    bool core::AppState::*flag;
+    bool (*on)(const core::AppState&);
 };
 
 constexpr SettingRow kRows[] = {
-    {core::PanelElement::LaunchAtStartupRow, u"LAUNCH AT STARTUP", &core::AppState::launchAtStartup},
-    {core::PanelElement::ExtremeDimRow, u"ALLOW EXTREME DIM", &core::AppState::allowExtremeDim},
-    {core::PanelElement::LegacyModeRow, u"LEGACY MODE", &core::AppState::useLegacyGamma},
+    {core::PanelElement::LaunchAtStartupRow, u"LAUNCH AT STARTUP",
+     [](const core::AppState& s) { return s.launchAtStartup; }},
+    {core::PanelElement::ExtremeDimRow, u"ALLOW EXTREME DIM",
+     [](const core::AppState& s) { return s.allowExtremeDim; }},
+    {core::PanelElement::LegacyModeRow, u"LEGACY MODE", [](const core::AppState& s) { return s.useLegacyGamma; }},
+    {core::PanelElement::PauseFullScreenRow, u"PAUSE FOR FULL SCREEN",
+     [](const core::AppState& s) { return s.pauseSettings.fullScreen; }},
 };
 
 std::u16string UpperAscii(std::u16string_view text) {
@@ -44,30 +49,37 @@ void DrawRowFrame(os::DcHandle dc, const os::Rect& r) {
     FillRoundRect(dc, r.left, r.top, r.right - r.left, r.bottom - r.top, 6, os::Rgb(22, 22, 22), os::Rgb(44, 44, 44));
 }
 
+// A row with a line beneath its label and value; without that line it looks
+// like the on/off rows.
+void DrawTwoLineRow(os::DcHandle dc, core::PanelElement row, std::u16string_view label, std::u16string_view value,
+                    std::u16string_view detail, os::ColorRef detailColor) {
+    const core::AppState& s = core::State();
+    const os::Rect r = ElementRect(row);
+    const bool twoLines = !detail.empty();
+    // With a line beneath, label and value move up to leave it room.
+    const std::int32_t top = twoLines ? r.top + 4 : r.top;
+    const std::int32_t bottom = twoLines ? r.top + 22 : r.bottom;
+    DrawLabel(dc, label, {36, top, 180, bottom}, s.fontRow, theme::kPrimaryText, kLeftMiddle);
+    DrawLabel(dc, value, {180, top, 284, bottom}, s.fontRow, theme::kPrimaryText, kRightMiddle);
+    if (twoLines) DrawLabel(dc, detail, {36, r.top + 22, 284, r.bottom - 4}, s.fontSmall, detailColor, kLeftMiddle);
+}
+
 // AUTO AT NIGHT: the mode, and while it is on today's times beneath, so the
 // user sees when the veil will come and go without opening anything else.
 void DrawScheduleRow(os::DcHandle dc) {
     const core::AppState& s = core::State();
-    const os::Rect r = ElementRect(core::PanelElement::AutoAtNightRow);
     const bool on = s.schedule.mode != core::ScheduleMode::Off;
-    // With the times beneath, the mode moves up to leave them their line.
-    const std::int32_t top = on ? r.top + 4 : r.top;
-    const std::int32_t bottom = on ? r.top + 22 : r.bottom;
-    DrawLabel(dc, u"AUTO AT NIGHT", {36, top, 180, bottom}, s.fontRow, theme::kPrimaryText, kLeftMiddle);
-    DrawLabel(dc, schedule::ModeLabel(s.schedule.mode), {180, top, 284, bottom}, s.fontRow, theme::kPrimaryText,
-              kRightMiddle);
-    if (on)
-        DrawLabel(dc, schedule::TodayTimesText(), {36, r.top + 22, 284, r.bottom - 4}, s.fontSmall, kRowDetailText,
-                  kLeftMiddle);
+    DrawTwoLineRow(dc, core::PanelElement::AutoAtNightRow, u"AUTO AT NIGHT", schedule::ModeLabel(s.schedule.mode),
+                   on ? schedule::TodayTimesText() : std::u16string(), kRowDetailText);
 }
 
-void DrawPauseRow(os::DcHandle dc) {
-    const core::AppState& s = core::State();
-    const os::Rect r = ElementRect(core::PanelElement::PauseFullScreenRow);
-    DrawRowFrame(dc, r);
-    DrawLabel(dc, u"PAUSE FOR FULL SCREEN", {36, r.top, 226, r.bottom}, s.fontRow, theme::kPrimaryText, kLeftMiddle);
-    DrawLabel(dc, s.pauseSettings.fullScreen ? u"ON" : u"OFF", {226, r.top, 284, r.bottom}, s.fontRow,
-              theme::kPrimaryText, kRightMiddle);
+// HOTKEYS: on or off, and while on the combination that switches the veil, or
+// the first one that does not work because another program holds it.
+void DrawHotkeysRow(os::DcHandle dc) {
+    const bool on = core::State().hotkeys.enabled;
+    const HotkeysRowDetail detail = on ? HotkeysDetailLine() : HotkeysRowDetail{};
+    DrawTwoLineRow(dc, core::PanelElement::HotkeysRow, u"HOTKEYS", on ? u"ON" : u"OFF", detail.text,
+                   detail.attention ? theme::kAttention : kRowDetailText);
 }
 
 void DrawCopyButton(os::DcHandle dc, bool copied) {
@@ -96,14 +108,15 @@ void PaintSettingsPage(os::DcHandle dc) {
 
     for (const SettingRow& row : kRows) DrawRowFrame(dc, ElementRect(row.element));
     DrawRowFrame(dc, ElementRect(core::PanelElement::AutoAtNightRow));
+    DrawRowFrame(dc, ElementRect(core::PanelElement::HotkeysRow));
     for (const SettingRow& row : kRows) {
         const os::Rect r = ElementRect(row.element);
         DrawLabel(dc, row.label, {36, r.top, 226, r.bottom}, s.fontRow, theme::kPrimaryText, kLeftMiddle);
-        DrawLabel(dc, s.*(row.flag) ? u"ON" : u"OFF", {226, r.top, 284, r.bottom}, s.fontRow, theme::kPrimaryText,
+        DrawLabel(dc, row.on(s) ? u"ON" : u"OFF", {226, r.top, 284, r.bottom}, s.fontRow, theme::kPrimaryText,
                   kRightMiddle);
     }
     DrawScheduleRow(dc);
-    DrawPauseRow(dc);
+    DrawHotkeysRow(dc);
 
     DrawCopyButton(dc, CopiedLookActive(s.copiedUntil, os::GetTickCount64()));
 }

@@ -1,5 +1,5 @@
 #pragma once
-// The settings page: three on/off rows, the schedule row and the copy-for-support button.
+// The settings page: three on/off rows, the schedule and hotkeys rows and the copy-for-support button.
 #include <cstdint>
 
 #include "os/draw.h"

@@ -36,12 +36,15 @@ PanelElement KeyedSlider() {
     return IsSlider(last) ? last : PanelElement::WarmthSlider;
 }
 
-// A step the way a drag makes one, then the save a drag's release starts.
+}  // namespace
+
 void StepSlider(PanelElement slider, double by) {
     core::State().lastSlider = slider;
     MoveSliderTo(slider, SliderValue(slider) + by);
     core::RequestDeferredSave();
 }
+
+namespace {
 
 bool OnMainPageWithoutDrag() {
     const core::AppState& s = core::State();

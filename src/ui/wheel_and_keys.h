@@ -5,11 +5,17 @@
 // nothing else on the panel changes.
 #include <cstdint>
 
+#include "core/app_state.h"
+
 namespace ui {
 
 // A slider step per wheel notch (WHEEL_DELTA) or per Up/Down, and per PageUp/PageDown.
 inline constexpr double kSliderStep = 0.01;
 inline constexpr double kSliderPage = 0.10;
+
+// One step of a slider by `by` the way a drag makes one, then the save a
+// drag's release starts; the global hotkeys' steps are these too.
+void StepSlider(core::PanelElement slider, double by);
 
 // WM_MOUSEWHEEL: wParam's high word the signed delta, lParam the pointer in
 // screen pixels. False when the wheel was not over a slider of the main page.

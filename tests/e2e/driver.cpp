@@ -19,6 +19,12 @@
 
 #include "menu_probe.h"
 
+// driver_keys.cpp
+namespace e2e_keys {
+int CmdChord(wchar_t** a, int extra);
+int CmdHotkeyHold(wchar_t** a, int extra);
+}  // namespace e2e_keys
+
 namespace {
 
 constexpr int kOk = 0, kFailed = 1, kNotFound = 2, kUsage = 64;
@@ -1205,6 +1211,10 @@ const Command kCommands[] = {
      NoExtra<CmdLocalTime>},
     {L"send-timed", 6, 0, "send-timed <class> <title|*> <msg> <wParam> <count> <gap-ms>  prints median, min, max us",
      NoExtra<CmdSendTimed>},
+    {L"chord", 1, 7, "chord <vk> [<vk>...]                    the keys down in order, then up in reverse (SendInput)",
+     e2e_keys::CmdChord},
+    {L"hotkey-hold", 4, 0, "hotkey-hold <mods> <vk> <ms> <release-file>  holds a hotkey as another program; prints held",
+     e2e_keys::CmdHotkeyHold},
 };
 
 int Usage() {

@@ -192,7 +192,8 @@ settings_page_regions() {
     "ALLOW EXTREME DIM row, bottom|210,220 22 22 22" \
     "LEGACY MODE row, left|30,253 22 22 22" \
     "LEGACY MODE row, top|210,236 22 22 22" \
-    "background between rows and button|160,360 13 13 13" \
+    "HOTKEYS row, left|30,353 22 22 22" \
+    "background between rows and button|160,378 13 13 13" \
     "copy button (not copied), left|30,489 22 22 22" \
     "copy button (not copied), top|160,466 22 22 22" \
     "below the copy button|160,530 13 13 13"

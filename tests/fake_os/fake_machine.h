@@ -18,6 +18,7 @@
 #include "fake_os/fake_colour_state.h"
 #include "fake_os/fake_draw_state.h"
 #include "fake_os/fake_foreground_state.h"
+#include "fake_os/fake_hotkeys_state.h"
 #include "fake_os/fake_os.h"
 #include "fake_os/fake_popup_state.h"
 
@@ -269,6 +270,8 @@ struct Machine {
 
     // What the pause reads of the window in front and its program, and the foreground events.
     ForegroundWatchState foregroundWatch;
+    // Hotkeys, the keyboard, WM_COPYDATA and layered windows.
+    HotkeysState hotkeys;
 };
 
 Machine& M();

@@ -87,8 +87,8 @@ TEST_F(SettingsPanelTest, NothingIsDrawnBetweenTheRowsAndTheCopyButton) {
     Paint();
     for (const fake::DrawCall& c : fake::DrawCalls()) {
         if (c.kind == DrawKind::BitBlt || painttest::operator==(c.rect, {0, 0, 320, 540})) continue;
-        // Above PAUSE FOR FULL SCREEN (382..424), and between it and the button.
-        const bool overlaps = (c.rect.top < 382 && c.rect.bottom > 324) || (c.rect.top < 462 && c.rect.bottom > 424);
+        // Between HOTKEYS (332..374) and PAUSE FOR FULL SCREEN (382..424), and between it and the button.
+        const bool overlaps = (c.rect.top < 382 && c.rect.bottom > 374) || (c.rect.top < 462 && c.rect.bottom > 424);
         EXPECT_FALSE(overlaps) << fake::ToUtf8(c.text) << " " << painttest::Describe(c.rect);
     }
 }

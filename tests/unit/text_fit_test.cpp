@@ -78,6 +78,12 @@ std::vector<Scene> Scenes() {
         {"paused for a program with a long name", [](core::AppState& s) {
              s.pause.watchPause = {core::PauseReason::Program, u"Adobe Premiere Pro Beta Launcher.exe"};
          }},
+        {"settings, a hotkey of many modifiers in use elsewhere", [](core::AppState& s) {
+             s.panelPage = PanelPage::SettingsPage;
+             core::HotkeyRegistration& r = s.hotkeyState.registrations[0];
+             r.refused = {os::MOD_CONTROL | os::MOD_ALT | os::MOD_SHIFT | os::MOD_WIN, 0x2E};
+             r.refusedError = os::ERROR_HOTKEY_ALREADY_REGISTERED;
+         }},
     };
 }
 
@@ -92,12 +98,13 @@ struct Saved {
     core::ScheduleState scheduleState;  // the paint estimates the place for the times
     core::PauseSettings pauseSettings;
     core::PauseState pause;
+    core::HotkeyState hotkeyState;
 };
 
 Saved Save(const core::AppState& s) {
     return {s.filter,  s.useLegacyGamma, s.rampRejected, s.gammaRangeExpanded, s.launchAtStartup,
             s.allowExtremeDim, s.pwmSafe, s.panelPage, s.copiedUntil, s.schedule,
-            s.scheduleState, s.pauseSettings, s.pause};
+            s.scheduleState, s.pauseSettings, s.pause, s.hotkeyState};
 }
 
 void Restore(core::AppState& s, const Saved& v) {
@@ -114,6 +121,7 @@ void Restore(core::AppState& s, const Saved& v) {
     s.scheduleState = v.scheduleState;
     s.pauseSettings = v.pauseSettings;
     s.pause = v.pause;
+    s.hotkeyState = v.hotkeyState;
 }
 
 bool IsSlotFont(const core::AppState& s, os::FontHandle font) {

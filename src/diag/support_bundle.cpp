@@ -266,6 +266,8 @@ void AppendSchedule(Report& r) {
 void AppendHotkeys(Report& r) {
     r.Blank();
     for (const std::u16string& line : HotkeySectionLines()) r.Line(line);
+}
+
 void AppendPause(Report& r) {
     const core::AppState& s = core::State();
     r.Blank();

@@ -45,6 +45,7 @@
 #undef EnumDisplaySettings
 #undef FindWindow
 #undef GetFileAttributes
+#undef GetGeoInfo
 #undef GetMessage
 #undef GetMonitorInfo
 #undef GetTextExtentPoint32

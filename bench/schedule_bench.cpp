@@ -42,7 +42,7 @@ void BM_OverrideHandover(benchmark::State& state) {
     if (state.range(0) != 0) in.config.latitude = 78.22;
     const double now = 1'766'311'200.0;  // 2025-12-21 10:00 UTC
     for (auto _ : state)
-        benchmark::DoNotOptimize(schedule::OverrideHandover(in.config, now, 60, true, false));
+        benchmark::DoNotOptimize(schedule::OverrideHandover(in.config, now, in.now, true, false));
 }
 BENCHMARK(BM_OverrideHandover)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
@@ -50,7 +50,7 @@ BENCHMARK(BM_OverrideHandover)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 void BM_TodaysTimesSun(benchmark::State& state) {
     const schedule::StepInput in = BerlinAtDusk();
     for (auto _ : state)
-        benchmark::DoNotOptimize(schedule::DayTimesText(schedule::TimesOfLocalDay(in.config, 20157, 60)));
+        benchmark::DoNotOptimize(schedule::DayTimesText(schedule::TimesOfLocalDay(in.config, 20157, in.now)));
 }
 BENCHMARK(BM_TodaysTimesSun)->Unit(benchmark::kMicrosecond);
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "fake_os/fake_diagnostics_state.h"
+#include "zone_rules.h"
 
 namespace {
 
@@ -140,12 +141,7 @@ TEST(BoundariesTest, TodaysTimesForTheRowAndTheReport) {
 // Central Europe's clock, read in January: daylight time 2025-03-30 01:00 UTC
 // (02:00 -> 03:00) to 2025-10-26 01:00 UTC (03:00 -> 02:00).
 schedule::ClockReading BerlinClock() {
-    os::DynamicTimeZoneInfo zone;
-    zone.bias = -60;
-    zone.daylightBias = -60;
-    zone.daylightDate = {0, 3, 0, 5, 2, 0, 0, 0};
-    zone.standardDate = {0, 10, 0, 5, 3, 0, 0, 0};
-    return {static_cast<std::int64_t>(Midnight(2025, 1, 15, 60)) * 1000, 60, schedule::RuleOf(zone)};
+    return {static_cast<std::int64_t>(Midnight(2025, 1, 15, 60)) * 1000, 60, schedule::RuleOf(testdata::CentralEurope())};
 }
 const double kSpring = Midnight(2025, 3, 30, 0) + 3600.0;
 const double kAutumn = Midnight(2025, 10, 26, 0) + 3600.0;

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "fake_os/fake_diagnostics_state.h"
+#include "zone_rules.h"
 
 namespace {
 
@@ -18,18 +19,6 @@ double Utc(int year, int month, int day, double hours = 0.0) {
 
 std::int64_t Day(int year, int month, int day) {
     return fake::detail::DaysFromCivil(year, static_cast<unsigned>(month), static_cast<unsigned>(day));
-}
-
-// Central Europe: daylight time from the last Sunday of March, 02:00, to the
-// last Sunday of October, 03:00 (2025: March 30 and October 26, 01:00 UTC both).
-os::DynamicTimeZoneInfo Berlin() {
-    os::DynamicTimeZoneInfo zone;
-    zone.keyName = u"W. Europe Standard Time";
-    zone.bias = -60;
-    zone.daylightBias = -60;
-    zone.daylightDate = {0, 3, 0, 5, 2, 0, 0, 0};
-    zone.standardDate = {0, 10, 0, 5, 3, 0, 0, 0};
-    return zone;
 }
 
 // Sydney: daylight time from the first Sunday of October, 02:00, to the first
@@ -49,7 +38,7 @@ schedule::ClockReading ReadAt(double utcSeconds, std::int32_t offset, const os::
 }
 
 TEST(LocalClockTest, TheOffsetMovesWhereTheZonesRuleSays) {
-    const schedule::ClockReading berlin = ReadAt(Utc(2025, 1, 15, 12), 60, Berlin());
+    const schedule::ClockReading berlin = ReadAt(Utc(2025, 1, 15, 12), 60, testdata::CentralEurope());
     const schedule::ClockReading sydney = ReadAt(Utc(2025, 1, 15, 12), 660, Sydney());
     const struct {
         const char* what;
@@ -74,13 +63,13 @@ TEST(LocalClockTest, TheOffsetMovesWhereTheZonesRuleSays) {
     }
     // The clock as read is the truth for its own moment, even where the rule
     // says otherwise (a clock set by hand): the rule only moves it from there.
-    const schedule::ClockReading handSet = ReadAt(Utc(2025, 1, 15, 12), 75, Berlin());
+    const schedule::ClockReading handSet = ReadAt(Utc(2025, 1, 15, 12), 75, testdata::CentralEurope());
     EXPECT_EQ(schedule::OffsetAt(handSet, Utc(2025, 1, 16)), 75);
     EXPECT_EQ(schedule::OffsetAt(handSet, Utc(2025, 7, 1)), 135);
 }
 
 TEST(LocalClockTest, WallTimesTheChangesSkipOrRepeatComeOnce) {
-    const schedule::ClockReading berlin = ReadAt(Utc(2025, 1, 15, 12), 60, Berlin());
+    const schedule::ClockReading berlin = ReadAt(Utc(2025, 1, 15, 12), 60, testdata::CentralEurope());
     const struct {
         const char* what;
         std::int64_t day;
@@ -132,7 +121,7 @@ TEST(LocalClockTest, ARuleThatMakesNoSenseIsNone) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        os::DynamicTimeZoneInfo zone = Berlin();
+        os::DynamicTimeZoneInfo zone = testdata::CentralEurope();
         c.spoil(zone);
         const schedule::ClockReading clock = ReadAt(Utc(2025, 1, 15, 12), 60, zone);
         EXPECT_FALSE(clock.zone.changes);
@@ -140,7 +129,7 @@ TEST(LocalClockTest, ARuleThatMakesNoSenseIsNone) {
         EXPECT_DOUBLE_EQ(schedule::UtcOfWallTime(clock, Day(2025, 3, 30), 150), Utc(2025, 3, 30, 1.5));
     }
     // A date for one year holds in that year only.
-    os::DynamicTimeZoneInfo once = Berlin();
+    os::DynamicTimeZoneInfo once = testdata::CentralEurope();
     once.daylightDate = {2025, 3, 0, 30, 2, 0, 0, 0};
     once.standardDate = {2025, 10, 0, 26, 3, 0, 0, 0};
     const schedule::ClockReading clock = ReadAt(Utc(2025, 1, 15, 12), 60, once);

@@ -22,6 +22,7 @@
 #include "fake_os/fake_os.h"
 #include "os/system.h"
 #include "os/win_constants.h"
+#include "zone_rules.h"
 
 namespace {
 
@@ -533,7 +534,8 @@ TEST_F(ScheduleTest, CyclingTheModeEndsAnOverride) {
 // Central Europe's daylight saving on the simulated machine, whose local clock
 // the test moves at the moment of the change, as Windows does.
 void BerlinDaylightSaving() {
-    fake::SetDaylightSaving(-60, {0, 3, 0, 5, 2, 0, 0, 0}, {0, 10, 0, 5, 3, 0, 0, 0});
+    const os::DynamicTimeZoneInfo zone = testdata::CentralEurope();
+    fake::SetDaylightSaving(zone.daylightBias, zone.daylightDate, zone.standardDate);
 }
 std::uint64_t UtcOf(int year, int month, int day, int hour, int minute = 0) {
     const std::int64_t days = fake::detail::DaysFromCivil(year, static_cast<unsigned>(month), static_cast<unsigned>(day));

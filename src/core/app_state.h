@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "os/types.h"
 #include "os/sysinfo.h"
+#include "os/types.h"
 #include "os/window.h"
 
 namespace core {

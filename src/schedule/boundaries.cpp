@@ -117,8 +117,8 @@ VeilReading TimesReadingAt(const ScheduleConfig& config, double t, const ClockRe
     const TimesShape shape = ShapeOfTimes(config.nightStart, config.nightEnd, config.fadeMinutes);
     if (shape.nightMinutes == 0) return r;
     // Two days back hold a whole night and a whole day, one of which always
-    // reaches its full level (a fade lasts two hours at most): where the
-    // following starts from is forgotten before `t`.
+    // reaches its full level (a fade lasts two hours at most), so the level
+    // taken for the first boundary no longer matters by `t`.
     struct Boundary {
         double at;
         bool dusk;

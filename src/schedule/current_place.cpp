@@ -1,6 +1,5 @@
 #include "schedule/current_place.h"
 
-#include <algorithm>
 #include <optional>
 
 #include "core/app_state.h"
@@ -68,9 +67,9 @@ void RefreshPlace(ClockReading& clock) {
     st.placeKnown = true;
     st.clockOffsetMinutes = clock.offsetMinutes;
     // Set times follow the zone's daylight saving too, so the zone is read whatever the place.
-    st.zone = {};
-    st.zoneKnown = os::GetDynamicTimeZoneInformation(st.zone) != os::TIME_ZONE_ID_INVALID;
-    if (!st.zoneKnown) st.zone = {};
+    os::DynamicTimeZoneInfo zone;
+    st.zoneKnown = os::GetDynamicTimeZoneInformation(zone) != os::TIME_ZONE_ID_INVALID;
+    st.zone = st.zoneKnown ? zone : os::DynamicTimeZoneInfo{};
     clock.zone = CurrentZoneRule();
     // Without the zone, the clock's own offset is the best guess of its standard one.
     st.zoneOffsetMinutes = st.zoneKnown ? StandardOffsetOf(st.zone) : clock.offsetMinutes;

@@ -1,6 +1,6 @@
 #pragma once
-// The world's most populous urban areas (about the largest 120, UN estimates
-// for 2020, largest first), then a few large metropolitan areas of the United
+// About 120 of the world's most populous urban areas (UN estimates for 2020,
+// roughly largest first), then a few large metropolitan areas of the United
 // States below that rank, which share zones of their own. Each with the time
 // zone Windows gives it (the key its IANA zone maps to) and the ISO code of its
 // country or region. Coordinates in decimal degrees, north and east positive.

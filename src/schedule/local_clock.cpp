@@ -8,7 +8,7 @@ namespace schedule {
 namespace {
 
 constexpr double kSecondsPerDay = 86400.0;
-// No zone is further than this from UTC, nor does any change move a clock by more.
+// No zone is further than this from UTC.
 constexpr std::int32_t kLargestOffset = 24 * 60;
 
 std::int64_t FloorDiv(double value, double unit) { return static_cast<std::int64_t>(std::floor(value / unit)); }

@@ -35,6 +35,24 @@ void BM_ScheduleEvaluation(benchmark::State& state) {
 }
 BENCHMARK(BM_ScheduleEvaluation)->ArgName("mode")->Arg(1)->Arg(2)->Unit(benchmark::kNanosecond);
 
+// Set times on a clock with daylight saving (Central Europe's), where each
+// boundary is a wall-clock time found through the zone's rule.
+void BM_ScheduleEvaluationWithDaylightSaving(benchmark::State& state) {
+    schedule::StepInput in = BerlinAtDusk();
+    in.config.mode = core::ScheduleMode::Times;
+    os::DynamicTimeZoneInfo zone;
+    zone.bias = -60;
+    zone.daylightBias = -60;
+    zone.daylightDate = {0, 3, 0, 5, 2, 0, 0, 0};
+    zone.standardDate = {0, 10, 0, 5, 3, 0, 0, 0};
+    in.now.zone = schedule::RuleOf(zone);
+    for (auto _ : state) {
+        in.now.utcMs += 1000;
+        benchmark::DoNotOptimize(schedule::EvaluateStep(in));
+    }
+}
+BENCHMARK(BM_ScheduleEvaluationWithDaylightSaving)->Unit(benchmark::kNanosecond);
+
 // A click on VEIL with the schedule on: the search for the boundary it lasts
 // until. Berlin's next dawn is hours away; Svalbard's in December, weeks.
 void BM_OverrideHandover(benchmark::State& state) {
@@ -42,7 +60,7 @@ void BM_OverrideHandover(benchmark::State& state) {
     if (state.range(0) != 0) in.config.latitude = 78.22;
     const double now = 1'766'311'200.0;  // 2025-12-21 10:00 UTC
     for (auto _ : state)
-        benchmark::DoNotOptimize(schedule::OverrideHandover(in.config, now, 60, true, false));
+        benchmark::DoNotOptimize(schedule::OverrideHandover(in.config, now, in.now, true, false));
 }
 BENCHMARK(BM_OverrideHandover)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
@@ -50,7 +68,7 @@ BENCHMARK(BM_OverrideHandover)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 void BM_TodaysTimesSun(benchmark::State& state) {
     const schedule::StepInput in = BerlinAtDusk();
     for (auto _ : state)
-        benchmark::DoNotOptimize(schedule::DayTimesText(schedule::TimesOfLocalDay(in.config, 20157, 60)));
+        benchmark::DoNotOptimize(schedule::DayTimesText(schedule::TimesOfLocalDay(in.config, 20157, in.now)));
 }
 BENCHMARK(BM_TodaysTimesSun)->Unit(benchmark::kMicrosecond);
 

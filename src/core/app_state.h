@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "core/hotkey_combination.h"
+#include "os/sysinfo.h"
 #include "os/types.h"
 #include "os/window.h"
 
@@ -42,7 +43,9 @@ struct ScheduleSettings {
     bool modeInFile = false;
 };
 
-enum class PlaceSource : std::uint8_t { Settings, TimeZone, UtcOffset };
+// Where the place the sun is computed for came from: settings.ini, the user's
+// country with the time zone, the time zone alone, or only its UTC offset.
+enum class PlaceSource : std::uint8_t { Settings, Country, TimeZone, UtcOffset };
 
 // What the schedule keeps from one evaluation to the next; only schedule/ writes it.
 struct ScheduleState {
@@ -50,7 +53,9 @@ struct ScheduleState {
     PlaceSource placeSource = PlaceSource::UtcOffset;
     double latitude = 0.0;
     double longitude = 0.0;
-    std::u16string zoneKey;                // the time zone the place was estimated from
+    std::u16string country;                // ISO code of the user's country or region; empty: unknown
+    bool zoneKnown = false;
+    os::DynamicTimeZoneInfo zone;          // the time zone and its daylight saving, as last read
     std::int32_t zoneOffsetMinutes = 0;    // its standard time minus UTC
     std::int32_t clockOffsetMinutes = 0;   // local clock - UTC at the last evaluation
     bool phaseKnown = false;

@@ -29,13 +29,32 @@ struct TimeZoneInfo {
 };
 std::uint32_t GetTimeZoneInformation(TimeZoneInfo& info);
 
+// A SYSTEMTIME as the zone's daylight-saving dates hold it: with year 0 a
+// recurring date ("day"-th dayOfWeek of the month, 5 the last), else one date.
+struct SystemTime {
+    std::uint16_t year = 0;
+    std::uint16_t month = 0;      // 1..12; 0 in both dates: no daylight saving
+    std::uint16_t dayOfWeek = 0;  // 0 Sunday
+    std::uint16_t day = 0;
+    std::uint16_t hour = 0;
+    std::uint16_t minute = 0;
+    std::uint16_t second = 0;
+    std::uint16_t milliseconds = 0;
+};
+
 // GetDynamicTimeZoneInformation: its result and the zone's registry key name
 // (the 128-character field up to its terminator) with its biases in minutes:
-// UTC = local standard time + bias + standardBias.
+// UTC = local standard time + bias + standardBias = local daylight time + bias
+// + daylightBias. Daylight time begins at daylightDate (in standard time) and
+// ends at standardDate (in daylight time).
 struct DynamicTimeZoneInfo {
     std::u16string keyName;
     std::int32_t bias = 0;
     std::int32_t standardBias = 0;
+    std::int32_t daylightBias = 0;
+    SystemTime standardDate;
+    SystemTime daylightDate;
+    bool dynamicDaylightTimeDisabled = false;  // "Adjust for daylight saving time" is off
 };
 std::uint32_t GetDynamicTimeZoneInformation(DynamicTimeZoneInfo& info);
 

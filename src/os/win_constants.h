@@ -213,6 +213,12 @@ inline constexpr std::uint32_t TIME_ZONE_ID_UNKNOWN = 0;
 inline constexpr std::uint32_t TIME_ZONE_ID_STANDARD = 1;
 inline constexpr std::uint32_t TIME_ZONE_ID_DAYLIGHT = 2;
 inline constexpr std::uint32_t TIME_ZONE_ID_INVALID = 0xFFFFFFFFu;
+// The user's country or region (GetUserGeoID, GetGeoInfoW).
+inline constexpr std::uint32_t GEOCLASS_NATION = 16;
+inline constexpr std::uint32_t GEO_LATITUDE = 2;
+inline constexpr std::uint32_t GEO_LONGITUDE = 3;
+inline constexpr std::uint32_t GEO_ISO2 = 4;
+inline constexpr std::int32_t GEOID_NOT_AVAILABLE = -1;
 inline constexpr int LOCALE_NAME_MAX_LENGTH = 85;
 
 // Clipboard and global memory.

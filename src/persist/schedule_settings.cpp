@@ -35,17 +35,25 @@ std::optional<std::int64_t> ParseInteger(std::u16string_view text) {
 
 struct Value {
     bool present = false;
+    bool whole = true;  // false: it filled the buffer, so Windows may have cut it
     std::u16string text;
 };
 
+// A value cut to the buffer could read as something the user never wrote
+// ("90", then 61 blanks, then "5" would be 90), so one that fills it is one
+// that cannot be read.
 Value ReadValue(const std::u16string& path, const char16_t* key) {
     std::u16string text = os::GetPrivateProfileString(kScheduleSection, key, kAbsent, kValueChars, path);
     if (text == kAbsent) return {};
-    return {true, std::move(text)};
+    const bool whole = text.size() + 1 < kValueChars;
+    return {true, whole, std::move(text)};
 }
 
-void LogBadValue(const char16_t* key, const std::u16string& text, std::u16string_view using_) {
-    core::LogEvent(u"Schedule: settings.ini has %s=\"%s\", using %s", key, text, using_);
+std::optional<std::int64_t> IntegerOf(const Value& v) { return v.whole ? ParseInteger(v.text) : std::nullopt; }
+
+// A value that filled the buffer is shown as far as it was read, and as going on.
+void LogBadValue(const char16_t* key, const Value& v, std::u16string_view using_) {
+    core::LogEvent(u"Schedule: settings.ini has %s=\"%s%s\", using %s", key, v.text, v.whole ? u"" : u"...", using_);
 }
 
 void ReadMode(const std::u16string& path, core::ScheduleSettings& schedule) {
@@ -53,33 +61,33 @@ void ReadMode(const std::u16string& path, core::ScheduleSettings& schedule) {
     schedule.modeInFile = v.present;
     schedule.mode = core::ScheduleMode::Off;
     if (!v.present) return;
-    const std::optional<std::int64_t> n = ParseInteger(v.text);
+    const std::optional<std::int64_t> n = IntegerOf(v);
     if (n && *n >= 0 && *n <= 2) {
         schedule.mode = static_cast<core::ScheduleMode>(*n);
         return;
     }
-    LogBadValue(u"Mode", v.text, u"0 (off)");
+    LogBadValue(u"Mode", v, u"0 (off)");
 }
 
 std::int32_t ReadClockTime(const std::u16string& path, const char16_t* key, std::int32_t fallback) {
     const Value v = ReadValue(path, key);
     if (!v.present) return fallback;
-    if (const std::optional<std::int32_t> minute = ParseClockTime(v.text)) return *minute;
-    LogBadValue(key, v.text, ClockText(fallback));
+    if (const std::optional<std::int32_t> minute = v.whole ? ParseClockTime(v.text) : std::nullopt) return *minute;
+    LogBadValue(key, v, ClockText(fallback));
     return fallback;
 }
 
 std::int32_t ReadFadeMinutes(const std::u16string& path, std::int32_t fallback) {
     const Value v = ReadValue(path, u"FadeMinutes");
     if (!v.present) return fallback;
-    const std::optional<std::int64_t> n = ParseInteger(v.text);
+    const std::optional<std::int64_t> n = IntegerOf(v);
     if (!n) {
-        LogBadValue(u"FadeMinutes", v.text, core::Format(u"%d", fallback));
+        LogBadValue(u"FadeMinutes", v, core::Format(u"%d", fallback));
         return fallback;
     }
     if (*n < 0 || *n > kMaxFadeMinutes) {
         const std::int32_t limited = *n < 0 ? 0 : kMaxFadeMinutes;
-        LogBadValue(u"FadeMinutes", v.text, core::Format(u"%d", limited));
+        LogBadValue(u"FadeMinutes", v, core::Format(u"%d", limited));
         return limited;
     }
     return static_cast<std::int32_t>(*n);
@@ -92,10 +100,10 @@ void ReadPlace(const std::u16string& path, core::ScheduleSettings& schedule) {
     schedule.placeSet = false;
     if (!lat.present && !lon.present) return;
     constexpr char16_t kEstimate[] = u"the time zone's place";
-    const std::optional<double> latitude = lat.present ? ParseDegrees(lat.text, 90.0) : std::nullopt;
-    const std::optional<double> longitude = lon.present ? ParseDegrees(lon.text, 180.0) : std::nullopt;
-    if (lat.present && !latitude) LogBadValue(u"Latitude", lat.text, kEstimate);
-    if (lon.present && !longitude) LogBadValue(u"Longitude", lon.text, kEstimate);
+    const std::optional<double> latitude = lat.present && lat.whole ? ParseDegrees(lat.text, 90.0) : std::nullopt;
+    const std::optional<double> longitude = lon.present && lon.whole ? ParseDegrees(lon.text, 180.0) : std::nullopt;
+    if (lat.present && !latitude) LogBadValue(u"Latitude", lat, kEstimate);
+    if (lon.present && !longitude) LogBadValue(u"Longitude", lon, kEstimate);
     if (latitude && longitude) {
         schedule.placeSet = true;
         schedule.latitude = *latitude;

@@ -10,13 +10,11 @@
 #include "core/format.h"
 #include "core/messages.h"
 #include "core/requests.h"
-#include "os/sysinfo.h"
 #include "os/system.h"
-#include "os/win_constants.h"
 #include "os/window.h"
 #include "persist/schedule_settings.h"
 #include "schedule/boundaries.h"
-#include "schedule/place_estimate.h"
+#include "schedule/current_place.h"
 
 namespace schedule {
 
@@ -24,16 +22,6 @@ namespace {
 
 constexpr std::int64_t kMsPerMinute = 60'000;
 constexpr std::int64_t kNever = std::numeric_limits<std::int64_t>::max();
-
-// Days since 1970-01-01 of a civil date (proleptic Gregorian).
-std::int64_t CivilDays(std::int64_t year, unsigned month, unsigned day) {
-    year -= month <= 2 ? 1 : 0;
-    const std::int64_t era = (year >= 0 ? year : year - 399) / 400;
-    const auto yoe = static_cast<unsigned>(year - era * 400);
-    const unsigned doy = (153 * (month + (month > 2 ? -3 : 9)) + 2) / 5 + day - 1;
-    const unsigned doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-    return era * 146097 + static_cast<std::int64_t>(doe) - 719468;
-}
 
 double Seconds(std::int64_t ms) { return static_cast<double>(ms) / 1000.0; }
 
@@ -45,60 +33,32 @@ std::uint32_t MsToNextMinute(std::int64_t utcMs) {
 std::uint32_t FadeStepMs(const ScheduleConfig& config, const ClockReading& now, double level,
                          const SunGeometry& geometry) {
     const std::uint32_t toMinute = MsToNextMinute(now.utcMs);
-    const double ahead = ReadingAt(config, Seconds(now.utcMs) + 1.0, now.offsetMinutes, geometry).level;
+    const double ahead = LevelAt(config, Seconds(now.utcMs) + 1.0, now, geometry);
     const double perSecond = std::fabs(ahead - level);
     if (perSecond <= 0.0) return toMinute;
-    const double ms = kFadeStepLevel / perSecond * 1000.0;
+    const double ms = std::round(kFadeStepLevel / perSecond * 1000.0);
     if (ms >= toMinute) return toMinute;
     return std::min(toMinute, std::max(kShortestStepMs, static_cast<std::uint32_t>(ms)));
 }
 
-std::int64_t HandoverMs(const ScheduleConfig& config, std::int64_t fromMs, std::int32_t offsetMinutes, bool untilDusk,
+std::int64_t HandoverMs(const ScheduleConfig& config, std::int64_t fromMs, const ClockReading& clock, bool untilDusk,
                         bool choiceOn) {
-    const std::optional<double> at = OverrideHandover(config, Seconds(fromMs), offsetMinutes, !untilDusk, choiceOn);
+    const std::optional<double> at = OverrideHandover(config, Seconds(fromMs), clock, !untilDusk, choiceOn);
     return at ? static_cast<std::int64_t>(std::ceil(*at * 1000.0)) : kNever;
-}
-
-// Where the sun is computed: the place in settings.ini, else the time zone's.
-// The clock's offset is kept with it, so the next step knows the place is current.
-void RefreshPlace(std::int32_t clockOffsetMinutes) {
-    core::AppState& s = core::State();
-    core::ScheduleState& st = s.scheduleState;
-    st.placeKnown = true;
-    st.clockOffsetMinutes = clockOffsetMinutes;
-    if (s.schedule.placeSet) {
-        st.placeSource = core::PlaceSource::Settings;
-        st.latitude = s.schedule.latitude;
-        st.longitude = s.schedule.longitude;
-        st.zoneKey.clear();
-        return;
-    }
-    os::DynamicTimeZoneInfo zone;
-    const bool haveZone = os::GetDynamicTimeZoneInformation(zone) != os::TIME_ZONE_ID_INVALID;
-    // Without the zone, the clock's own offset is the best guess of its standard one.
-    const std::int32_t standardOffset = haveZone ? -(zone.bias + zone.standardBias) : clockOffsetMinutes;
-    const PlaceEstimate place = EstimatePlace(haveZone ? std::u16string_view(zone.keyName) : std::u16string_view(),
-                                              standardOffset);
-    st.placeSource = place.fromTable ? core::PlaceSource::TimeZone : core::PlaceSource::UtcOffset;
-    st.latitude = place.latitude;
-    st.longitude = place.longitude;
-    st.zoneKey = haveZone ? zone.keyName : std::u16string();
-    st.zoneOffsetMinutes = standardOffset;
 }
 
 // The row, the report or a click may come before the first step of a freshly
 // chosen mode.
 ClockReading ClockWithPlace() {
-    const ClockReading now = ReadClock();
-    if (!core::State().scheduleState.placeKnown) RefreshPlace(now.offsetMinutes);
+    ClockReading now = ReadClock();
+    if (!core::State().scheduleState.placeKnown) RefreshPlace(now);
     return now;
 }
 
 void RecomputeHandover(const ClockReading& now) {
     core::ScheduleState& st = core::State().scheduleState;
     if (!st.overrideActive) return;
-    st.overrideEndsAtMs = HandoverMs(CurrentConfig(), st.overrideMadeAtMs, now.offsetMinutes, st.overrideUntilDusk,
-                                     st.overrideOn);
+    st.overrideEndsAtMs = HandoverMs(CurrentConfig(), st.overrideMadeAtMs, now, st.overrideUntilDusk, st.overrideOn);
 }
 
 void ArmTimer(std::uint32_t ms) {
@@ -120,6 +80,7 @@ ClockReading ReadClock() {
     // Two readings a moment apart: the offset itself is whole minutes.
     now.offsetMinutes =
         static_cast<std::int32_t>(std::llround(static_cast<double>(localMs - now.utcMs) / kMsPerMinute));
+    now.zone = CurrentZoneRule();
     return now;
 }
 
@@ -127,7 +88,7 @@ StepOutcome EvaluateStep(const StepInput& in) {
     StepOutcome out;
     const double t = Seconds(in.now.utcMs);
     const SunGeometry geometry = in.config.mode == core::ScheduleMode::Sun ? SunGeometryAt(t) : SunGeometry{};
-    const VeilReading reading = ReadingAt(in.config, t, in.now.offsetMinutes, geometry);
+    const VeilReading reading = ReadingAt(in.config, t, in.now, geometry);
     out.night = reading.night;
     out.nightBegins = in.phaseKnown && !in.night && reading.night;
     out.dayBegins = in.phaseKnown && in.night && !reading.night;
@@ -167,10 +128,11 @@ bool RunScheduleStep() {
         if (s.mainWindow) os::KillTimer(s.mainWindow, core::TIMER_SCHEDULE);
         return false;
     }
-    const ClockReading now = ReadClock();
-    // A new time zone (or daylight saving) moves the estimated place and set times.
+    ClockReading now = ReadClock();
+    // A new time zone moves the estimated place and set times; a change of the
+    // offset may be one, so the zone is read again.
     if (!st.placeKnown || now.offsetMinutes != st.clockOffsetMinutes) {
-        RefreshPlace(now.offsetMinutes);
+        RefreshPlace(now);
         RecomputeHandover(now);
     }
 
@@ -214,14 +176,14 @@ void NoteManualChoice() {
     if (s.schedule.mode == core::ScheduleMode::Off) return;
     const ClockReading now = ClockWithPlace();
     const ScheduleConfig config = CurrentConfig();
-    const VeilReading reading = ReadingAt(config, Seconds(now.utcMs), now.offsetMinutes);
+    const VeilReading reading = ReadingAt(config, Seconds(now.utcMs), now);
     st.phaseKnown = true;
     st.night = reading.night;
     st.overrideActive = true;
     st.overrideOn = s.filter.enabled;
     st.overrideUntilDusk = !reading.night;
     st.overrideMadeAtMs = now.utcMs;
-    st.overrideEndsAtMs = HandoverMs(config, now.utcMs, now.offsetMinutes, st.overrideUntilDusk, st.overrideOn);
+    st.overrideEndsAtMs = HandoverMs(config, now.utcMs, now, st.overrideUntilDusk, st.overrideOn);
     s.filter.level = 1.0;
     core::LogEvent(st.overrideUntilDusk ? u"Schedule: manual override until dusk"
                                         : u"Schedule: manual override until dawn");
@@ -267,20 +229,7 @@ namespace {
 
 std::u16string TodayTimesAt(const ClockReading& now) {
     const double t = Seconds(now.utcMs);
-    return DayTimesText(TimesOfLocalDay(CurrentConfig(), LocalDay(t, now.offsetMinutes), now.offsetMinutes));
-}
-
-std::u16string PlaceText() {
-    const core::ScheduleState& st = core::State().scheduleState;
-    std::u16string text = core::Format(u"%.4f, %.4f", st.latitude, st.longitude);
-    switch (st.placeSource) {
-        case core::PlaceSource::Settings: return text + u" (settings.ini)";
-        case core::PlaceSource::TimeZone: return text + u" (time zone " + st.zoneKey + u")";
-        case core::PlaceSource::UtcOffset: break;
-    }
-    const bool west = st.zoneOffsetMinutes < 0;
-    const std::int32_t size = west ? -st.zoneOffsetMinutes : st.zoneOffsetMinutes;
-    return text + core::Format(u" (UTC offset %s%02d:%02d)", west ? u"-" : u"+", size / 60, size % 60);
+    return DayTimesText(TimesOfLocalDay(CurrentConfig(), LocalDay(now, t), now));
 }
 
 std::u16string OverrideText(const ClockReading& now) {
@@ -289,7 +238,7 @@ std::u16string OverrideText(const ClockReading& now) {
     std::u16string text = core::Format(u"VEIL %s until %s", st.overrideOn ? u"ON" : u"OFF",
                                        st.overrideUntilDusk ? u"dusk" : u"dawn");
     if (st.overrideEndsAtMs == kNever) return text + u", none ahead";
-    const double minute = LocalMinuteOfDay(Seconds(st.overrideEndsAtMs), now.offsetMinutes);
+    const double minute = WallMinuteOfDay(now, Seconds(st.overrideEndsAtMs));
     return text + u", hands over at " + persist::ClockText(static_cast<std::int32_t>(minute));
 }
 
@@ -302,7 +251,7 @@ ScheduleSummary SummarizeSchedule() {
     ScheduleSummary summary;
     summary.place = PlaceText();
     summary.today = TodayTimesAt(now);
-    summary.level = ReadingAt(CurrentConfig(), Seconds(now.utcMs), now.offsetMinutes).level;
+    summary.level = ReadingAt(CurrentConfig(), Seconds(now.utcMs), now).level;
     summary.override_ = OverrideText(now);
     return summary;
 }

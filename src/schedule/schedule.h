@@ -12,15 +12,12 @@
 #include <string>
 
 #include "core/app_state.h"
+#include "schedule/local_clock.h"
 #include "schedule/veil_level.h"
 
 namespace schedule {
 
-// The clock as the schedule reads it.
-struct ClockReading {
-    std::int64_t utcMs = 0;             // milliseconds since 1970 UTC
-    std::int32_t offsetMinutes = 0;     // the local clock minus UTC, whole minutes
-};
+// The clock as the schedule reads it, with the zone's rule as last read.
 ClockReading ReadClock();
 
 // One evaluation, without side effects: what the timer's step decides.
@@ -62,7 +59,7 @@ void CycleScheduleMode();
 
 // What the support report says of the schedule while it is on.
 struct ScheduleSummary {
-    std::u16string place;      // "52.5200, 13.4050 (time zone W. Europe Standard Time)"
+    std::u16string place;      // "52.5200, 13.4050 from the time zone (W. Europe Standard Time)"
     std::u16string today;      // as TodayTimesText
     double level = 0.0;        // the schedule's level now, override or not
     std::u16string override_;  // "none", or "VEIL OFF until dawn, hands over at 07:42"

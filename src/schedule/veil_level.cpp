@@ -1,7 +1,8 @@
 #include "schedule/veil_level.h"
 
 #include <algorithm>
-#include <cmath>
+
+#include "schedule/boundaries.h"
 
 namespace schedule {
 
@@ -12,12 +13,6 @@ constexpr std::int32_t kMinutesPerDay = 1440;
 // From the start of the night to its end, 0..1439: a start equal to the end is no night.
 std::int32_t NightMinutes(std::int32_t nightStart, std::int32_t nightEnd) {
     return ((nightEnd - nightStart) % kMinutesPerDay + kMinutesPerDay) % kMinutesPerDay;
-}
-
-double MinutesAfter(double minuteOfDay, std::int32_t mark) {
-    double d = minuteOfDay - static_cast<double>(mark);
-    if (d < 0.0) d += kMinutesPerDay;
-    return d;
 }
 
 }  // namespace
@@ -53,55 +48,37 @@ TimesShape ShapeOfTimes(std::int32_t nightStart, std::int32_t nightEnd, std::int
     return shape;
 }
 
-double TimesLevel(double minuteOfDay, std::int32_t nightStart, std::int32_t nightEnd, std::int32_t fadeMinutes) {
-    const TimesShape shape = ShapeOfTimes(nightStart, nightEnd, fadeMinutes);
-    if (shape.nightMinutes == 0) return 0.0;
-    const double fade = static_cast<double>(std::max(fadeMinutes, 0));
-    const double sinceStart = MinutesAfter(minuteOfDay, nightStart);
-    if (sinceStart < shape.nightMinutes) {
-        if (fade <= 0.0) return 1.0;
-        return std::min(shape.endLevel, shape.startLevel + sinceStart / fade);
-    }
-    const double sinceEnd = sinceStart - shape.nightMinutes;
-    if (fade <= 0.0) return 0.0;
-    return std::max(shape.startLevel, shape.endLevel - sinceEnd / fade);
-}
-
-bool TimesNight(double minuteOfDay, std::int32_t nightStart, std::int32_t nightEnd) {
-    return MinutesAfter(minuteOfDay, nightStart) < NightMinutes(nightStart, nightEnd);
-}
-
-double LocalMinuteOfDay(double utcSeconds, std::int32_t offsetMinutes) {
-    const double minutes = utcSeconds / 60.0 + offsetMinutes;
-    return minutes - std::floor(minutes / kMinutesPerDay) * kMinutesPerDay;
-}
-
-VeilReading ReadingAt(const ScheduleConfig& config, double utcSeconds, std::int32_t offsetMinutes) {
-    return ReadingAt(config, utcSeconds, offsetMinutes,
+VeilReading ReadingAt(const ScheduleConfig& config, double utcSeconds, const ClockReading& clock) {
+    return ReadingAt(config, utcSeconds, clock,
                      config.mode == core::ScheduleMode::Sun ? SunGeometryAt(utcSeconds) : SunGeometry{});
 }
 
-VeilReading ReadingAt(const ScheduleConfig& config, double utcSeconds, std::int32_t offsetMinutes,
+VeilReading ReadingAt(const ScheduleConfig& config, double utcSeconds, const ClockReading& clock,
                       const SunGeometry& geometry) {
     VeilReading r;
     switch (config.mode) {
         case core::ScheduleMode::Off:
             break;
-        case core::ScheduleMode::Sun: {
-            const SunPosition sun = SunPositionAt(utcSeconds, config.latitude, config.longitude, geometry);
-            r.level = LevelFromElevation(sun.elevation);
-            // The sun going down with the veil on its way up, or a full night.
-            r.night = r.level >= 1.0 || (r.level > 0.0 && sun.hourAngle > 0.0);
+        case core::ScheduleMode::Sun:
+            r.level = LevelAt(config, utcSeconds, clock, geometry);
+            // Only between +3 and -6 degrees does the phase need the boundaries.
+            r.night = r.level >= 1.0 || (r.level > 0.0 && LastFadeWasDusk(config, utcSeconds, clock));
             break;
-        }
-        case core::ScheduleMode::Times: {
-            const double minute = LocalMinuteOfDay(utcSeconds, offsetMinutes);
-            r.level = TimesLevel(minute, config.nightStart, config.nightEnd, config.fadeMinutes);
-            r.night = TimesNight(minute, config.nightStart, config.nightEnd);
+        case core::ScheduleMode::Times:
+            r = TimesReadingAt(config, utcSeconds, clock);
             break;
-        }
     }
     return r;
+}
+
+double LevelAt(const ScheduleConfig& config, double utcSeconds, const ClockReading& clock, const SunGeometry& geometry) {
+    switch (config.mode) {
+        case core::ScheduleMode::Sun:
+            return LevelFromElevation(SunPositionAt(utcSeconds, config.latitude, config.longitude, geometry).elevation);
+        case core::ScheduleMode::Times: return TimesReadingAt(config, utcSeconds, clock).level;
+        case core::ScheduleMode::Off: break;
+    }
+    return 0.0;
 }
 
 }  // namespace schedule

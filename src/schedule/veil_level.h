@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "core/app_state.h"
+#include "schedule/local_clock.h"
 #include "schedule/solar_position.h"
 
 namespace schedule {
@@ -36,21 +37,16 @@ struct TimesShape {
     double fadeLength = 0.0;        // minutes each fade lasts: (endLevel - startLevel) x fade
 };
 TimesShape ShapeOfTimes(std::int32_t nightStart, std::int32_t nightEnd, std::int32_t fadeMinutes);
-// minuteOfDay is local, fractional, 0 <= minuteOfDay < 1440.
-double TimesLevel(double minuteOfDay, std::int32_t nightStart, std::int32_t nightEnd, std::int32_t fadeMinutes);
-bool TimesNight(double minuteOfDay, std::int32_t nightStart, std::int32_t nightEnd);
 
 struct VeilReading {
     double level = 0.0;
-    bool night = false;
+    bool night = false;  // the last boundary passed was a dusk
 };
-// offsetMinutes: the local clock minus UTC.
-VeilReading ReadingAt(const ScheduleConfig& config, double utcSeconds, std::int32_t offsetMinutes);
+VeilReading ReadingAt(const ScheduleConfig& config, double utcSeconds, const ClockReading& clock);
+// The level alone, which in sun mode needs no boundary.
+double LevelAt(const ScheduleConfig& config, double utcSeconds, const ClockReading& clock, const SunGeometry& geometry);
 // The same with the sun's slow part worked out already (sun mode; ignored otherwise).
-VeilReading ReadingAt(const ScheduleConfig& config, double utcSeconds, std::int32_t offsetMinutes,
+VeilReading ReadingAt(const ScheduleConfig& config, double utcSeconds, const ClockReading& clock,
                       const SunGeometry& geometry);
-
-// Local minutes after midnight (fractional) of a UTC moment.
-double LocalMinuteOfDay(double utcSeconds, std::int32_t offsetMinutes);
 
 }  // namespace schedule

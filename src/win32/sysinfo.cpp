@@ -16,6 +16,10 @@ std::u16string FieldText(const wchar_t (&field)[N]) {
     return FromWide(std::wstring_view(field, ::wcsnlen(field, N)));
 }
 
+os::SystemTime ToSystemTime(const SYSTEMTIME& t) {
+    return {t.wYear, t.wMonth, t.wDayOfWeek, t.wDay, t.wHour, t.wMinute, t.wSecond, t.wMilliseconds};
+}
+
 }  // namespace
 
 namespace os {
@@ -56,6 +60,10 @@ std::uint32_t GetDynamicTimeZoneInformation(DynamicTimeZoneInfo& info) {
     info.keyName = FieldText(native.TimeZoneKeyName);
     info.bias = native.Bias;
     info.standardBias = native.StandardBias;
+    info.daylightBias = native.DaylightBias;
+    info.standardDate = ToSystemTime(native.StandardDate);
+    info.daylightDate = ToSystemTime(native.DaylightDate);
+    info.dynamicDaylightTimeDisabled = native.DynamicDaylightTimeDisabled != FALSE;
     return result;
 }
 

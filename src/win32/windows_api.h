@@ -47,6 +47,7 @@
 #undef FindWindowEx
 #undef GetClassName
 #undef GetFileAttributes
+#undef GetGeoInfo
 #undef GetMessage
 #undef GetMonitorInfo
 #undef GetTextExtentPoint32

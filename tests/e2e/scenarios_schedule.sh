@@ -114,8 +114,8 @@ scenario_schedule_report_section() {
   expect_report_has "$report" 'Override:       none'
   local text
   text=$(tr -d '\r' <"$report")
-  # The place is the Wine zone's, wherever the host is.
-  grep -qE '^Place:          -?[0-9]+\.[0-9]{4}, -?[0-9]+\.[0-9]{4} \((time zone .+|UTC offset [+-][0-9]{2}:[0-9]{2})\)$' \
+  # The place is estimated from the prefix's country and Wine's zone, wherever the host is.
+  grep -qE '^Place:          -?[0-9]+\.[0-9]{4}, -?[0-9]+\.[0-9]{4} from (the country and time zone \([A-Z]{2}, .+\)|the time zone \(.+\))$' \
     <<<"$text" || fail "no estimated place in: $(grep -F 'Place:' <<<"$text")"
   local dot=$'\xc2\xb7'  # U+00B7 in UTF-8, whatever the locale
   grep -qE "^Today:          (ON ([0-9]{2}:[0-9]{2}|--:--) $dot OFF ([0-9]{2}:[0-9]{2}|--:--)|ON ALL DAY|OFF ALL DAY)\$" \
@@ -126,6 +126,52 @@ scenario_schedule_report_section() {
   schedule=$(grep -nxF '=== SCHEDULE ===' <<<"$text" | cut -d: -f1)
   events=$(grep -nF '=== EVENT LOG (most recent ' <<<"$text" | cut -d: -f1)
   ((settings < schedule && schedule < events)) || fail "SCHEDULE at line $schedule, SETTINGS $settings, EVENT LOG $events"
+  quit_app 1
+}
+
+# Accra's ON time (the sun setting through +3 degrees) and OFF time (rising through -6) today,
+# in minutes of its clock (UTC), by Spencer's series for the declination and the equation of
+# time: another arithmetic than the program's, good to a few minutes.
+accra_times() {
+  awk -v n="$(date -u +%j)" '
+    function hour_angle(altitude,   x) {
+      x = (sin(altitude * pi / 180) - sin(lat) * sin(decl)) / (cos(lat) * cos(decl))
+      return atan2(sqrt(1 - x * x), x) * 180 / pi
+    }
+    BEGIN {
+      pi = atan2(0, -1); lat = 5.60 * pi / 180; lon = -0.19
+      g = 2 * pi / 365 * (n - 1)
+      eot = 229.18 * (0.000075 + 0.001868 * cos(g) - 0.032077 * sin(g) - 0.014615 * cos(2 * g) - 0.040849 * sin(2 * g))
+      decl = 0.006918 - 0.399912 * cos(g) + 0.070257 * sin(g) - 0.006758 * cos(2 * g) + 0.000907 * sin(2 * g) \
+             - 0.002697 * cos(3 * g) + 0.00148 * sin(3 * g)
+      noon = 720 - 4 * lon - eot
+      printf "%d %d\n", noon + 4 * hour_angle(3), noon - 4 * hour_angle(-6)
+    }'
+}
+
+minutes_of() { echo $((10#${1%%:*} * 60 + 10#${1##*:})); }
+
+# Wine's zone follows the host's TZ, and GetUserGeoID reads the user's Geo\Nation (89: Ghana).
+scenario_schedule_place_in_ghana() {
+  export TZ=Africa/Accra
+  drv reg-set-sz HKCU 'Control Panel\International\Geo' Nation 89 || fail "could not set the country"
+  write_ini '[Schedule]' 'Mode=1'
+  copy_report_of_new_start "$E2E_RUN/report.txt"
+  local report=$E2E_RUN/report.txt
+  step "Ghana in the Greenwich zone: the place is Accra's"
+  expect_report_has "$report" 'Place:          5.6000, -0.1900 from the country and time zone (GH, Greenwich Standard Time)'
+  step "today's times within 30 minutes of Accra's"
+  local dot=$'\xc2\xb7' today on off
+  today=$(tr -d '\r' <"$report" | sed -n 's/^Today:          //p')
+  [[ $today =~ ^ON\ ([0-9]{2}:[0-9]{2})\ $dot\ OFF\ ([0-9]{2}:[0-9]{2})$ ]] || fail "today's times: [$today]"
+  on=$(minutes_of "${BASH_REMATCH[1]}")
+  off=$(minutes_of "${BASH_REMATCH[2]}")
+  local -a accra
+  read -ra accra <<<"$(accra_times)"
+  printf '   the program: %s; Accra: ON %02d:%02d, OFF %02d:%02d\n' "$today" $((accra[0] / 60)) $((accra[0] % 60)) \
+    $((accra[1] / 60)) $((accra[1] % 60))
+  ((${on} - ${accra[0]} <= 30 && ${accra[0]} - ${on} <= 30)) || fail "ON at $on min, Accra's at ${accra[0]}"
+  ((${off} - ${accra[1]} <= 30 && ${accra[1]} - ${off} <= 30)) || fail "OFF at $off min, Accra's at ${accra[1]}"
   quit_app 1
 }
 

@@ -22,6 +22,26 @@ const fake::detail::TimerEntry* FindTimer(std::uintptr_t id) {
     return nullptr;
 }
 
+// A pending change of the local clock whose moment has come.
+void ApplyLocalClockChange() {
+    auto& m = M();
+    if (!m.localClockChange || os::GetUtcMillisecondsSince1970() < m.localClockChange->first) return;
+    const std::int32_t minutes = m.localClockChange->second;
+    m.localClockChange.reset();
+    const os::LocalTime t = os::GetLocalTime();
+    const std::int64_t local = fake::detail::DaysFromCivil(t.year, t.month, t.day) * static_cast<std::int64_t>(kMsPerDay) +
+                               ((t.hour * 60 + t.minute) * 60 + t.second) * 1000 + t.milliseconds +
+                               static_cast<std::int64_t>(minutes) * 60'000;
+    const std::int64_t msPerDay = static_cast<std::int64_t>(kMsPerDay);
+    const std::int64_t days = local >= 0 ? local / msPerDay : (local - msPerDay + 1) / msPerDay;
+    const std::int64_t ms = local - days * msPerDay;
+    fake::SetLocalTime(static_cast<std::uint16_t>(ms / 3'600'000), static_cast<std::uint16_t>(ms / 60'000 % 60),
+                       static_cast<std::uint16_t>(ms / 1000 % 60), static_cast<std::uint16_t>(ms % 1000));
+    std::uint16_t year = 0, month = 0, day = 0;
+    fake::detail::CivilFromDays(days, year, month, day);
+    fake::SetLocalDate(year, month, day);
+}
+
 }  // namespace
 
 namespace os {
@@ -106,11 +126,13 @@ void Advance(std::uint64_t milliseconds) {
         const os::WindowHandle window{next->first.first};
         const std::uintptr_t id = next->first.second;
         m.tick = std::max(m.tick, next->second.due);
+        ApplyLocalClockChange();
         next->second.due = m.tick + next->second.period;
         m.timerFirings.push_back({window, id, m.tick});
         detail::SendToWindow(window, os::WM_TIMER, id, 0);
     }
     m.tick = std::max(m.tick, target);
+    ApplyLocalClockChange();
 }
 
 void SetLocalTime(std::uint16_t hour, std::uint16_t minute, std::uint16_t second, std::uint16_t milliseconds) {
@@ -140,6 +162,11 @@ void SetClock(std::uint64_t utcSecondsSince1970, std::int32_t offsetMinutes) {
     std::uint16_t year = 0, month = 0, day = 0;
     detail::CivilFromDays(days, year, month, day);
     SetLocalDate(year, month, day);
+}
+
+void ChangeLocalClockAt(std::uint64_t utcMs, std::int32_t minutes) {
+    M().localClockChange = {utcMs, minutes};
+    ApplyLocalClockChange();
 }
 
 bool IsTimerSet(std::uintptr_t id) { return FindTimer(id) != nullptr; }

@@ -4,7 +4,8 @@
 // and the clipboard with the global memory it takes.
 //
 // Reset() leaves: an x64 machine with 8 logical processors and 16 GiB, locale
-// "en-US", time zone "W. Europe Standard Time" (standard time, bias -60), composition
+// "en-US", time zone "W. Europe Standard Time" (standard time, bias -60, no
+// daylight saving), the user's country Germany, composition
 // enabled, one adapter "Simulated Display Adapter" on the desktop, the date
 // 2024-05-17, and an empty clipboard that nobody holds.
 #include <cstddef>
@@ -12,6 +13,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "os/sysinfo.h"
@@ -31,6 +33,19 @@ void SetTimeZone(std::uint32_t result, std::u16string_view standardName, std::u1
 void SetDynamicTimeZone(std::uint32_t result, std::u16string_view keyName, std::int32_t bias,
                         std::int32_t standardBias = 0);
 int DynamicTimeZoneQueries();  // calls of GetDynamicTimeZoneInformation
+// The zone's daylight saving: the daylight bias (UTC = local daylight time +
+// bias + daylightBias) and the dates daylight time begins (in standard time)
+// and ends (in daylight time). Reset() leaves none, with both months 0.
+void SetDaylightSaving(std::int32_t daylightBias, const os::SystemTime& begins, const os::SystemTime& ends,
+                       bool disabledByUser = false);
+// The user's country or region: GetUserGeoID's answer, and GetGeoInfo's text
+// for a GEOID and GEO_* type (none: the call fails). Reset() leaves Germany,
+// GEOID 94, "DE", with Windows' reference point "51.1642", "10.4541".
+void SetUserGeoId(std::int32_t geoId);
+void SetGeoInfo(std::int32_t geoId, std::uint32_t geoType, std::u16string_view text);
+void ForgetGeoInfo(std::int32_t geoId, std::uint32_t geoType);
+// GetGeoInfo calls since Reset(), as (GEOID, GEO_*).
+const std::vector<std::pair<std::int32_t, std::uint32_t>>& GeoInfoQueries();
 void SetDwmComposition(std::int32_t hresult, bool enabled);
 // Adapters in enumeration order; device strings are cut to their 128-character field.
 void SetDisplayDevices(std::vector<os::DisplayDevice> devices);

@@ -30,7 +30,16 @@ struct DiagnosticsState {
     std::u16string dynamicZoneKey = u"W. Europe Standard Time";
     std::int32_t dynamicZoneBias = -60;
     std::int32_t dynamicZoneStandardBias = 0;
+    std::int32_t dynamicZoneDaylightBias = 0;
+    os::SystemTime dynamicZoneStandardDate;
+    os::SystemTime dynamicZoneDaylightDate;
+    bool dynamicZoneDaylightDisabled = false;
     int dynamicZoneQueries = 0;
+    // The user's country: its GEOID and GetGeoInfo's answers by (GEOID, GEO_*).
+    std::int32_t userGeoId = 94;
+    std::map<std::pair<std::int32_t, std::uint32_t>, std::u16string> geoInfo{
+        {{94, os::GEO_ISO2}, u"DE"}, {{94, os::GEO_LATITUDE}, u"51.1642"}, {{94, os::GEO_LONGITUDE}, u"10.4541"}};
+    std::vector<std::pair<std::int32_t, std::uint32_t>> geoQueries;
     std::int32_t dwmResult = 0;
     bool dwmEnabled = true;
     std::vector<os::DisplayDevice> devices{

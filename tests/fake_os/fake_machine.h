@@ -129,6 +129,7 @@ struct Machine {
     std::uint64_t localBaseTick = kDefaultTick;
     std::uint64_t utcMsAtBase = 1'700'000'000'000;
     std::uint64_t utcBaseTick = kDefaultTick;
+    std::optional<std::pair<std::uint64_t, std::int32_t>> localClockChange;  // (UTC ms, minutes)
     std::map<std::pair<std::uintptr_t, std::uintptr_t>, TimerEntry> timers;  // (window, id)
     std::uint64_t nextTimerOrder = 0;
     std::vector<TimerCall> timerCalls;

@@ -87,6 +87,9 @@ void SetUtcMilliseconds(std::uint64_t msSince1970);
 // UTC and the local clock together, the local one `offsetMinutes` ahead, both
 // advancing with the tick clock as Windows' do.
 void SetClock(std::uint64_t utcSecondsSince1970, std::int32_t offsetMinutes);
+// Windows' own daylight-saving change: when UTC reaches `utcMs` the local clock
+// moves by `minutes` (60 in spring, -60 in autumn), before a timer due then fires.
+void ChangeLocalClockAt(std::uint64_t utcMs, std::int32_t minutes);
 
 // Any window's timer with that id.
 bool IsTimerSet(std::uintptr_t id);

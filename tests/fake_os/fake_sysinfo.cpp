@@ -81,6 +81,10 @@ std::uint32_t GetDynamicTimeZoneInformation(DynamicTimeZoneInfo& info) {
     info.keyName = Field(D().dynamicZoneKey, kTimeZoneKeyChars);
     info.bias = D().dynamicZoneBias;
     info.standardBias = D().dynamicZoneStandardBias;
+    info.daylightBias = D().dynamicZoneDaylightBias;
+    info.standardDate = D().dynamicZoneStandardDate;
+    info.daylightDate = D().dynamicZoneDaylightDate;
+    info.dynamicDaylightTimeDisabled = D().dynamicZoneDaylightDisabled;
     return D().dynamicZoneResult;
 }
 
@@ -125,6 +129,14 @@ void SetDynamicTimeZone(std::uint32_t result, std::u16string_view keyName, std::
     D().dynamicZoneStandardBias = standardBias;
 }
 int DynamicTimeZoneQueries() { return D().dynamicZoneQueries; }
+
+void SetDaylightSaving(std::int32_t daylightBias, const os::SystemTime& begins, const os::SystemTime& ends,
+                       bool disabledByUser) {
+    D().dynamicZoneDaylightBias = daylightBias;
+    D().dynamicZoneDaylightDate = begins;
+    D().dynamicZoneStandardDate = ends;
+    D().dynamicZoneDaylightDisabled = disabledByUser;
+}
 
 void SetDwmComposition(std::int32_t hresult, bool enabled) {
     D().dwmResult = hresult;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <vector>
@@ -127,6 +128,58 @@ TEST_F(ScheduleSettingsTest, FadeMinutesOutOfRangeAreLimitedAndHalfAPlaceIsNone)
                                           u"Schedule: settings.ini has Latitude without Longitude, using the time zone's place",
                                           c.line,
                                       }));
+    }
+}
+
+// Mode 3 is the first number past the last mode: off, and said so.
+TEST_F(ScheduleSettingsTest, AModePastTheLastOneIsOff) {
+    Load("Mode=3\r\n");
+    EXPECT_EQ(core::State().schedule.mode, core::ScheduleMode::Off);
+    EXPECT_EQ(ScheduleLogLines(), std::vector<std::u16string>{u"Schedule: settings.ini has Mode=\"3\", using 0 (off)"});
+}
+
+// Values are read through a buffer of 64 characters. One that fills it may
+// have been cut, and what is left could read as something else: it is a value
+// that cannot be read. One a character shorter is read whole.
+TEST_F(ScheduleSettingsTest, AValueLongerThanTheBufferCannotBeRead) {
+    const std::string blanks58(58, ' '), zeros60(60, '0');
+    const struct {
+        const char* what;
+        std::string file;
+        bool placeSet;
+        std::int32_t nightStart, fade;
+        core::ScheduleMode mode;
+        std::u16string line;
+    } cases[] = {
+        {"Latitude 90, 61 blanks, 5", "Latitude=90" + std::string(61, ' ') + "5\r\nLongitude=13.4\r\n", false, 21 * 60, 30,
+         core::ScheduleMode::Off,
+         u"Schedule: settings.ini has Latitude=\"90" + std::u16string(61, u' ') + u"...\", using the time zone's place"},
+        {"NightStart 21:00, 58 blanks, x", "NightStart=21:00" + blanks58 + "x\r\n", false, 21 * 60, 30,
+         core::ScheduleMode::Off,
+         u"Schedule: settings.ini has NightStart=\"21:00" + std::u16string(58, u' ') + u"...\", using 21:00"},
+        {"FadeMinutes of 64 digits", "FadeMinutes=00" + zeros60 + "45\r\n", false, 21 * 60, 30, core::ScheduleMode::Off,
+         u"Schedule: settings.ini has FadeMinutes=\"" + std::u16string(62, u'0') + u"4...\", using 30"},
+        {"Mode of 64 digits", "Mode=00" + zeros60 + "01\r\n", false, 21 * 60, 30, core::ScheduleMode::Off,
+         u"Schedule: settings.ini has Mode=\"" + std::u16string(63, u'0') + u"...\", using 0 (off)"},
+        {"FadeMinutes of 62 digits: whole", "FadeMinutes=" + zeros60 + "45\r\n", false, 21 * 60, 45,
+         core::ScheduleMode::Off, u""},
+        {"Mode of 62 digits: whole", "Mode=" + zeros60 + "01\r\n", false, 21 * 60, 30, core::ScheduleMode::Sun, u""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        core::ResetState();
+        Load(c.file);
+        const core::ScheduleSettings& s = core::State().schedule;
+        EXPECT_EQ(s.placeSet, c.placeSet);
+        EXPECT_EQ(s.nightStart, c.nightStart);
+        EXPECT_EQ(s.fadeMinutes, c.fade);
+        EXPECT_EQ(s.mode, c.mode);
+        const std::vector<std::u16string> lines = ScheduleLogLines();
+        if (c.line.empty()) {
+            EXPECT_TRUE(lines.empty());
+        } else {
+            EXPECT_NE(std::find(lines.begin(), lines.end(), c.line), lines.end()) << fake::ToUtf8(lines.empty() ? u"" : lines[0]);
+        }
     }
 }
 

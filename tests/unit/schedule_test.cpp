@@ -22,6 +22,7 @@
 #include "fake_os/fake_os.h"
 #include "os/system.h"
 #include "os/win_constants.h"
+#include "zone_rules.h"
 
 namespace {
 
@@ -95,7 +96,7 @@ TEST(ScheduleStepTest, TheNextStepFollowsTheFadeWithinASecondAndTheNextMinute) {
         schedule::StepInput in;
         in.config.mode = core::ScheduleMode::Times;
         in.config.fadeMinutes = c.fadeMinutes;
-        in.now = {static_cast<std::int64_t>(c.atMs), kOffset};
+        in.now = {static_cast<std::int64_t>(c.atMs), kOffset, {}};
         EXPECT_EQ(schedule::EvaluateStep(in).nextStepMs, c.nextStepMs);
     }
 }
@@ -330,10 +331,12 @@ TEST_F(ScheduleTest, TheEstimatedPlaceFollowsTheTimeZone) {
     WriteSettings("Mode=1\r\n");
     RunAt(Local(0, 12, 0), [] {
         const core::ScheduleState& st = core::State().scheduleState;
-        EXPECT_EQ(st.placeSource, core::PlaceSource::TimeZone);
+        EXPECT_EQ(st.placeSource, core::PlaceSource::Country);
         EXPECT_EQ(st.latitude, 52.52);
+        // A German machine in Tokyo's zone is in Tokyo's zone.
         fake::SetDynamicTimeZone(os::TIME_ZONE_ID_DAYLIGHT, u"Tokyo Standard Time", -540);
         Send(os::WM_TIMECHANGE);
+        EXPECT_EQ(st.placeSource, core::PlaceSource::TimeZone);
         EXPECT_EQ(st.latitude, 35.68);
         EXPECT_EQ(st.longitude, 139.69);
         // 12:00 in Berlin is 20:00 in Tokyo: night there.
@@ -343,11 +346,11 @@ TEST_F(ScheduleTest, TheEstimatedPlaceFollowsTheTimeZone) {
         EXPECT_EQ(st.placeSource, core::PlaceSource::UtcOffset);
         EXPECT_EQ(st.latitude, 0.0);
         EXPECT_EQ(st.longitude, -75.0);
-        EXPECT_EQ(schedule::SummarizeSchedule().place, u"0.0000, -75.0000 (UTC offset -05:00)");
+        EXPECT_EQ(schedule::SummarizeSchedule().place, u"0.0000, -75.0000 from the time zone (UTC offset -05:00)");
         fake::SetDynamicTimeZone(os::TIME_ZONE_ID_INVALID, u"", 0);
         Send(os::WM_TIMECHANGE);
         EXPECT_EQ(st.longitude, 15.0) << "without the zone, the clock's own offset";
-        EXPECT_EQ(schedule::SummarizeSchedule().place, u"0.0000, 15.0000 (UTC offset +01:00)");
+        EXPECT_EQ(schedule::SummarizeSchedule().place, u"0.0000, 15.0000 from the time zone (UTC offset +01:00)");
     });
 }
 
@@ -371,7 +374,7 @@ TEST_F(ScheduleTest, ThePlaceFoundBeforeTheFirstStepServesTheStep) {
         EXPECT_EQ(fake::DynamicTimeZoneQueries(), 1);
         schedule::RunScheduleStep();
         EXPECT_EQ(fake::DynamicTimeZoneQueries(), 1);
-        EXPECT_EQ(core::State().scheduleState.placeSource, core::PlaceSource::TimeZone);
+        EXPECT_EQ(core::State().scheduleState.placeSource, core::PlaceSource::Country);
     }
 }
 
@@ -497,6 +500,101 @@ TEST_F(ScheduleTest, TheRowCyclesTheModeAndTheDeferredSaveKeepsIt) {
     });
 }
 
+// Leaving the schedule in the middle of a fade: VEIL stays on, at the user's
+// whole setting, not at the fade's level of that moment.
+TEST_F(ScheduleTest, SwitchingTheScheduleOffDuringAFadePutsTheUsersSettingBack) {
+    WriteSettings(kTimes);
+    RunAt(Local(0, 21, 10), [] {
+        ASSERT_NEAR(LevelOnScreen(), 1.0 / 3.0, 0.02);
+        core::State().panelPage = core::PanelPage::SettingsPage;
+        Press(160, 300);  // TIMES -> OFF
+        EXPECT_EQ(core::State().schedule.mode, core::ScheduleMode::Off);
+        EXPECT_TRUE(core::State().filter.enabled);
+        EXPECT_TRUE(ScreenIsUsersSetting());
+        EXPECT_EQ(core::State().filter.level, 1.0);
+    });
+}
+
+// A click promised its boundaries under the old mode; the new mode leads at once.
+TEST_F(ScheduleTest, CyclingTheModeEndsAnOverride) {
+    WriteSettings(kSunInBerlin);
+    RunAt(Local(0, 23, 0), [] {
+        ClickVeil();
+        ASSERT_TRUE(core::State().scheduleState.overrideActive);
+        ASSERT_TRUE(ScreenIsNeutral());
+        core::State().panelPage = core::PanelPage::SettingsPage;
+        Press(160, 300);  // SUNSET -> TIMES
+        EXPECT_FALSE(core::State().scheduleState.overrideActive);
+        EXPECT_TRUE(ScreenIsUsersSetting()) << "23:00 is night under set times";
+    });
+}
+
+// ---- The clock's own changes -------------------------------------------------
+
+// Central Europe's daylight saving on the simulated machine, whose local clock
+// the test moves at the moment of the change, as Windows does.
+void BerlinDaylightSaving() {
+    const os::DynamicTimeZoneInfo zone = testdata::CentralEurope();
+    fake::SetDaylightSaving(zone.daylightBias, zone.daylightDate, zone.standardDate);
+}
+std::uint64_t UtcOf(int year, int month, int day, int hour, int minute = 0) {
+    const std::int64_t days = fake::detail::DaysFromCivil(year, static_cast<unsigned>(month), static_cast<unsigned>(day));
+    return static_cast<std::uint64_t>(days * 86400 + hour * 3600 + minute * 60);
+}
+void ChangeClockAt(std::uint64_t utcSeconds, std::int32_t minutes) {
+    fake::ChangeLocalClockAt(utcSeconds * 1000, minutes);
+    AdvanceTo(utcSeconds);
+}
+// The level of every matrix put on the screen from `first` on.
+std::vector<double> LevelsSince(std::size_t first) {
+    std::vector<double> levels;
+    const auto& calls = fake::ColorEffectCalls();
+    for (std::size_t i = first; i < calls.size(); ++i)
+        levels.push_back((1.0 - calls[i].matrix[0]) / (1.0 - kBrightness));
+    return levels;
+}
+
+// 01:45 with a 30-minute fade on the night the clock goes from 02:00 to 03:00:
+// the fade is half done at the change and goes on from there to 03:15.
+TEST_F(ScheduleTest, TheSpringChangeGoesOnWithTheFadeItInterrupts) {
+    BerlinDaylightSaving();
+    WriteSettings("Mode=2\r\nNightStart=01:45\r\nNightEnd=07:00\r\nFadeMinutes=30\r\n");
+    const std::uint64_t change = UtcOf(2025, 3, 30, 1);
+    fake::SetClock(change - 20 * 60, 60);  // 01:40
+    ASSERT_EQ(Run([&] {
+        const std::size_t first = fake::ColorEffectCalls().size();
+        ChangeClockAt(change, 60);
+        EXPECT_NEAR(LevelOnScreen(), 0.5, 0.011);
+        AdvanceTo(change + 20 * 60);  // 03:20
+        EXPECT_TRUE(ScreenIsUsersSetting());
+        const std::vector<double> levels = LevelsSince(first);
+        ASSERT_GE(levels.size(), 90u);
+        for (std::size_t i = 1; i < levels.size(); ++i) EXPECT_LE(levels[i] - levels[i - 1], 0.011) << i;
+        EXPECT_EQ(Count(u"Schedule: night begins"), 1);
+        EXPECT_EQ(schedule::TodayTimesText(), u"ON 01:45 \u00B7 OFF 07:00");
+    }), 0);
+    ExpectNothingLeaked();
+}
+
+// 02:30 on the night the clock goes back from 03:00 to 02:00: one dusk, at
+// the first 02:30; the second passes with the night already full.
+TEST_F(ScheduleTest, TheAutumnChangeRunsTheDuskInTheRepeatedHourOnce) {
+    BerlinDaylightSaving();
+    WriteSettings("Mode=2\r\nNightStart=02:30\r\nNightEnd=07:00\r\nFadeMinutes=30\r\n");
+    const std::uint64_t change = UtcOf(2025, 10, 26, 1);
+    fake::SetClock(change - 40 * 60, 120);  // 02:20 daylight time
+    ASSERT_EQ(Run([&] {
+        ChangeClockAt(change, -60);
+        EXPECT_TRUE(ScreenIsUsersSetting());
+        const std::size_t full = fake::ColorEffectCalls().size();
+        AdvanceTo(change + 60 * 60);  // 03:00 standard time
+        EXPECT_EQ(fake::ColorEffectCalls().size(), full) << "the second 02:30 changed nothing";
+        EXPECT_EQ(Count(u"Schedule: night begins"), 1);
+        EXPECT_EQ(Count(u"Schedule: day begins"), 0);
+    }), 0);
+    ExpectNothingLeaked();
+}
+
 TEST_F(ScheduleTest, TheReportSaysModePlaceTimesLevelAndOverride) {
     WriteSettings(kSunInBerlin);
     RunAt(Local(0, 23, 0), [] {
@@ -508,7 +606,7 @@ TEST_F(ScheduleTest, TheReportSaysModePlaceTimesLevelAndOverride) {
         const std::u16string on = section();
         EXPECT_NE(on.find(u"Mode:           SUNSET\r\n"), std::u16string::npos) << fake::ToUtf8(on);
         EXPECT_NE(on.find(u"Set times:      21:00 - 07:00, fade 30 min\r\n"), std::u16string::npos);
-        EXPECT_NE(on.find(u"Place:          52.5200, 13.4000 (settings.ini)\r\n"), std::u16string::npos);
+        EXPECT_NE(on.find(u"Place:          52.5200, 13.4000 from settings.ini\r\n"), std::u16string::npos);
         EXPECT_NE(on.find(u"Today:          ON 17:"), std::u16string::npos);
         EXPECT_NE(on.find(u"Level:          1.000\r\n"), std::u16string::npos);
         EXPECT_NE(on.find(u"Override:       none"), std::u16string::npos);

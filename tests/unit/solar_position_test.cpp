@@ -13,6 +13,9 @@
 
 namespace {
 
+// A clock that keeps one offset from UTC all year.
+schedule::ClockReading Fixed(std::int32_t offsetMinutes) { return {0, offsetMinutes, {}}; }
+
 struct Date {
     int year, month, day;
 };
@@ -153,7 +156,7 @@ TEST(SolarPositionTest, TheEveningFadeRunsFromPlusThreeToMinusSixDegreesOrTurnsA
         sun.latitude = row.latitude;
         sun.longitude = row.longitude;
         const std::int64_t day = DayNumber(row.date);
-        const schedule::DayFades fades = schedule::FadesOfDay(sun, day, 0);
+        const schedule::DayFades fades = schedule::FadesOfDay(sun, day, Fixed(0));
         ASSERT_TRUE(fades.dusk && fades.dawn);
         const double noon = schedule::SolarNoon(day, row.longitude);
         // Never below -6: the fade stops at solar midnight, short of full night.
@@ -196,14 +199,14 @@ TEST(SolarPositionTest, PolarDayAndPolarNightHaveNoSunriseAndAreSimplyDayAndNigh
         config.mode = core::ScheduleMode::Sun;
         config.latitude = c.latitude;
         config.longitude = c.longitude;
-        const schedule::DayFades fades = schedule::FadesOfDay(config, day, 0);
+        const schedule::DayFades fades = schedule::FadesOfDay(config, day, Fixed(0));
         EXPECT_FALSE(fades.dawn || fades.dusk);
         const std::int32_t offset = c.longitude > 90.0 ? 720 : 60;
         for (int hour = 0; hour < 24; hour += 3) {
             const double t = static_cast<double>(day) * 86400.0 + hour * 3600.0;
-            EXPECT_EQ(schedule::ReadingAt(config, t, offset).level, c.polarDay ? 0.0 : 1.0) << hour;
+            EXPECT_EQ(schedule::ReadingAt(config, t, Fixed(offset)).level, c.polarDay ? 0.0 : 1.0) << hour;
         }
-        EXPECT_EQ(schedule::DayTimesText(schedule::TimesOfLocalDay(config, day, offset)), std::u16string(
+        EXPECT_EQ(schedule::DayTimesText(schedule::TimesOfLocalDay(config, day, Fixed(offset))), std::u16string(
                       c.today, c.today + std::char_traits<char>::length(c.today)));
     }
 }
@@ -220,13 +223,13 @@ TEST(SolarPositionTest, APolarNightWithATwilightNoonFadesWithoutEverReachingDay)
     const double noon = schedule::SolarNoon(day, config.longitude);
     // Reference: the highest point at 10:42:20 UTC, -3.09 degrees geometric.
     EXPECT_NEAR(noon, UtcSeconds("2025-12-21 10:42") + 20.0, kToleranceSeconds);
-    EXPECT_NEAR(schedule::ReadingAt(config, noon, 60).level, (3.0 + 3.09) / 9.0, 0.005);
-    const schedule::DayFades fades = schedule::FadesOfDay(config, day, 60);
+    EXPECT_NEAR(schedule::ReadingAt(config, noon, Fixed(60)).level, (3.0 + 3.09) / 9.0, 0.005);
+    const schedule::DayFades fades = schedule::FadesOfDay(config, day, Fixed(60));
     ASSERT_TRUE(fades.dawn && fades.dusk);
     EXPECT_NEAR(fades.dawn->end, noon, 60.0);
     EXPECT_NEAR(fades.dusk->start, noon, 60.0);
-    EXPECT_FALSE(schedule::ReadingAt(config, noon - 600.0, 60).night);
-    EXPECT_TRUE(schedule::ReadingAt(config, noon + 600.0, 60).night);
+    EXPECT_FALSE(schedule::ReadingAt(config, noon - 600.0, Fixed(60)).night);
+    EXPECT_TRUE(schedule::ReadingAt(config, noon + 600.0, Fixed(60)).night);
 }
 
 }  // namespace

@@ -8,6 +8,16 @@
 
 namespace {
 
+// Set times on a clock at UTC all year: the level and phase at a wall-clock minute of a day.
+schedule::VeilReading TimesAt(double minuteOfDay, int start, int end, int fade) {
+    schedule::ScheduleConfig times;
+    times.mode = core::ScheduleMode::Times;
+    times.nightStart = start;
+    times.nightEnd = end;
+    times.fadeMinutes = fade;
+    return schedule::ReadingAt(times, 20000.0 * 86400.0 + minuteOfDay * 60.0, {0, 0, {}});
+}
+
 TEST(VeilLevelTest, SunModeIsLinearInElevationBetweenPlusThreeAndMinusSix) {
     const struct {
         double elevation, level;
@@ -30,8 +40,9 @@ TEST(VeilLevelTest, SetTimesFadeInFromNightStartAndOutFromNightEnd) {
         {7 * 60 + 45, 0.0, false},
     };
     for (const auto& c : cases) {
-        EXPECT_NEAR(schedule::TimesLevel(c.minute, 21 * 60, 7 * 60, 30), c.level, 1e-12) << c.minute;
-        EXPECT_EQ(schedule::TimesNight(c.minute, 21 * 60, 7 * 60), c.night) << c.minute;
+        const schedule::VeilReading r = TimesAt(c.minute, 21 * 60, 7 * 60, 30);
+        EXPECT_NEAR(r.level, c.level, 1e-12) << c.minute;
+        EXPECT_EQ(r.night, c.night) << c.minute;
     }
 }
 
@@ -52,9 +63,9 @@ TEST(VeilLevelTest, EveryShapeOfSetTimesMovesAtMostOneFadeStepPerMinute) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         double highest = 0.0, lowest = 1.0;
-        double previous = schedule::TimesLevel(1439.5, c.start, c.end, c.fade);
+        double previous = TimesAt(-0.5, c.start, c.end, c.fade).level;
         for (double minute = 0.0; minute < 1440.0; minute += 0.5) {
-            const double level = schedule::TimesLevel(minute, c.start, c.end, c.fade);
+            const double level = TimesAt(minute, c.start, c.end, c.fade).level;
             ASSERT_GE(level, 0.0);
             ASSERT_LE(level, 1.0);
             EXPECT_LE(std::fabs(level - previous), 0.5 / c.fade + 1e-12) << minute;
@@ -68,10 +79,10 @@ TEST(VeilLevelTest, EveryShapeOfSetTimesMovesAtMostOneFadeStepPerMinute) {
 }
 
 TEST(VeilLevelTest, AZeroFadeSwitchesOnTheMinute) {
-    EXPECT_EQ(schedule::TimesLevel(21 * 60 - 0.01, 21 * 60, 7 * 60, 0), 0.0);
-    EXPECT_EQ(schedule::TimesLevel(21 * 60, 21 * 60, 7 * 60, 0), 1.0);
-    EXPECT_EQ(schedule::TimesLevel(7 * 60 - 0.01, 21 * 60, 7 * 60, 0), 1.0);
-    EXPECT_EQ(schedule::TimesLevel(7 * 60, 21 * 60, 7 * 60, 0), 0.0);
+    EXPECT_EQ(TimesAt(21 * 60 - 0.01, 21 * 60, 7 * 60, 0).level, 0.0);
+    EXPECT_EQ(TimesAt(21 * 60, 21 * 60, 7 * 60, 0).level, 1.0);
+    EXPECT_EQ(TimesAt(7 * 60 - 0.01, 21 * 60, 7 * 60, 0).level, 1.0);
+    EXPECT_EQ(TimesAt(7 * 60, 21 * 60, 7 * 60, 0).level, 0.0);
 }
 
 // Set times are the local clock's: the same UTC moment is night in one zone
@@ -80,12 +91,13 @@ TEST(VeilLevelTest, SetTimesReadTheLocalClock) {
     schedule::ScheduleConfig times;
     times.mode = core::ScheduleMode::Times;
     const double utc2200 = 20000.0 * 86400.0 + 22 * 3600.0;
-    EXPECT_EQ(schedule::ReadingAt(times, utc2200, 0).level, 1.0);           // 22:00 local
-    EXPECT_EQ(schedule::ReadingAt(times, utc2200, -5 * 60).level, 0.0);     // 17:00 local
-    EXPECT_NEAR(schedule::ReadingAt(times, utc2200, 9 * 60 + 10).level, 2.0 / 3.0, 1e-9);  // 07:10 local, next day
-    EXPECT_FALSE(schedule::ReadingAt(times, utc2200, 9 * 60 + 10).night);
+    const auto at = [](std::int32_t offset) { return schedule::ClockReading{0, offset, {}}; };
+    EXPECT_EQ(schedule::ReadingAt(times, utc2200, at(0)).level, 1.0);           // 22:00 local
+    EXPECT_EQ(schedule::ReadingAt(times, utc2200, at(-5 * 60)).level, 0.0);     // 17:00 local
+    EXPECT_NEAR(schedule::ReadingAt(times, utc2200, at(9 * 60 + 10)).level, 2.0 / 3.0, 1e-9);  // 07:10 local, next day
+    EXPECT_FALSE(schedule::ReadingAt(times, utc2200, at(9 * 60 + 10)).night);
     schedule::ScheduleConfig off;
-    EXPECT_EQ(schedule::ReadingAt(off, utc2200, 0).level, 0.0);
+    EXPECT_EQ(schedule::ReadingAt(off, utc2200, at(0)).level, 0.0);
 }
 
 }  // namespace

@@ -178,6 +178,8 @@ void DeleteDrawingResources() {
     }
     if (s.veilIcon) os::DestroyIcon(s.veilIcon);
     s.veilIcon = {};
+    // A font made later may get a deleted one's handle.
+    s.labelFits.clear();
 }
 
 void ReleaseSingleInstanceMutex() {

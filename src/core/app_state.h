@@ -143,6 +143,18 @@ struct CursorTintSource {
     std::uint8_t* canvasPixels = nullptr;
 };
 
+// A label as the drawing kit measured it: its text in a font, in a box of a
+// width (-1: the text's plain extent), under a DC's mapping.
+struct LabelFitKey {
+    std::u16string text;
+    std::uintptr_t font = 0;
+    std::int32_t room = 0;
+    std::uint32_t format = 0;
+    std::int32_t mapMode = 0;
+    std::int32_t windowCx = 0, windowCy = 0, viewportCx = 0, viewportCy = 0;
+    auto operator<=>(const LabelFitKey&) const = default;
+};
+
 // The log has the program's only lock; moving it moves the lines, never the mutex.
 struct EventLog {
     std::deque<std::u16string> lines;
@@ -169,6 +181,9 @@ struct AppState {
     os::BrushHandle backgroundBrush;
     os::FontHandle fontTitle, fontSliderLabel, fontSmall, fontMono, fontRow, fontPreset, fontVeil, fontIcons;
     os::IconHandle veilIcon;
+    // What measuring each label found (ui/draw_kit.cpp): the size it is drawn in
+    // (0: its font's own), or for a plain extent its width. Forgotten with the fonts.
+    std::map<LabelFitKey, std::int32_t> labelFits;
     // Windows said the session ends (WM_ENDSESSION with wParam TRUE): nothing is re-armed any more.
     bool sessionEnded = false;
 

@@ -22,6 +22,7 @@
 #include "persist/settings_file.h"
 #include "schedule/schedule.h"
 #include "ui/dpi_scale.h"
+#include "ui/theme.h"
 
 namespace app {
 
@@ -114,6 +115,7 @@ int SignalRunningInstance() {
 
 void CreateDrawingResources() {
     core::AppState& s = core::State();
+    ui::theme::ReadContrastSetting();
     s.backgroundBrush = os::CreateSolidBrush(os::Rgb(13, 13, 13));
     for (const FontSlot& f : kFonts) {
         os::FontSpec spec;

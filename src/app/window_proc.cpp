@@ -27,6 +27,7 @@
 #include "schedule/schedule.h"
 #include "ui/panel_paint.h"
 #include "ui/pointer_input.h"
+#include "ui/theme.h"
 #include "ui/wheel_and_keys.h"
 
 namespace app {
@@ -215,6 +216,10 @@ void OnSettingChange(std::uintptr_t setting) {
     } else if (setting == os::SPI_SETCURSORBASESIZE) {
         color::FollowSystemCursors(color::CursorChange::Size);
     } else {
+        if (setting == os::SPI_SETHIGHCONTRAST) {
+            ui::theme::ReadContrastSetting();
+            RepaintStep();
+        }
         color::FollowPrimaryDpi();
     }
 }
@@ -271,6 +276,11 @@ std::intptr_t WindowProc(os::WindowHandle window, std::uint32_t message, std::ui
             return 0;
         case os::WM_SETTINGCHANGE:
             OnSettingChange(wParam);
+            return 0;
+        case os::WM_SYSCOLORCHANGE:
+            // High contrast switched or its colours changed.
+            ui::theme::ReadContrastSetting();
+            RepaintStep();
             return 0;
         case os::WM_MOUSEACTIVATE:
             core::State().popupHadFocus = true;

@@ -143,6 +143,21 @@ struct CursorTintSource {
     std::uint8_t* canvasPixels = nullptr;
 };
 
+// The system's colours while high contrast is on (SPI_GETHIGHCONTRAST), read
+// at start-up and on each change of the setting or of the colours.
+struct ContrastColors {
+    bool on = false;
+    std::uint32_t window = 0, windowText = 0, highlight = 0, highlightText = 0, buttonFace = 0, grayText = 0;
+};
+
+// One control of the page shown as screen readers were last told of it.
+struct AnnouncedControl {
+    bool shown = false;
+    std::u16string name;
+    std::u16string value;
+    bool checked = false;
+};
+
 // A label as the drawing kit measured it: its text in a font, in a box of a
 // width (-1: the text's plain extent), under a DC's mapping.
 struct LabelFitKey {
@@ -256,6 +271,19 @@ struct AppState {
     std::int32_t dragStartY = 0;
     double dragStartValue = 0.0;
     PanelElement lastSlider = PanelElement::None;  // dragged, wheeled or keyed last
+
+    // Keyboard, screen readers and high contrast.
+    PanelElement keyboardFocus = PanelElement::None;  // None, or not on the page shown: the page's first stop
+    bool focusCuesShown = false;                      // the keyboard was used in this showing of the popup
+    ContrastColors contrast;
+    // What screen readers were last told: the page, each of its controls, the focus.
+    PanelPage announcedPage = PanelPage::MainPage;
+    std::vector<AnnouncedControl> announced;
+    PanelElement announcedFocus = PanelElement::None;
+    // oleacc.dll, loaded at the first WM_GETOBJECT for the client area and kept while the window lives.
+    bool oleaccTried = false;
+    os::ModuleHandle oleaccModule;
+    os::ProcHandle lresultFromObject, createStdAccessibleObject;
 
     // Night by itself.
     ScheduleSettings schedule;

@@ -134,7 +134,8 @@ std::int32_t TextWidth(os::DcHandle dc, std::u16string_view text, os::FontHandle
 }  // namespace
 
 void FillGradientV(os::DcHandle dc, const os::Rect& rect, os::ColorRef top, os::ColorRef bottom) {
-    const os::TriVertex vertices[2] = {Vertex(rect.left, rect.top, top), Vertex(rect.right, rect.bottom, bottom)};
+    const os::TriVertex vertices[2] = {Vertex(rect.left, rect.top, theme::Surface(top)),
+                                       Vertex(rect.right, rect.bottom, theme::Surface(bottom))};
     const os::GradientRect mesh{0, 1};
     os::GdiGradientFill(dc, vertices, {&mesh, 1}, os::GRADIENT_FILL_RECT_V);
 }
@@ -164,13 +165,13 @@ void FillRoundedGradient(os::DcHandle dc, const os::Rect& rect, std::int32_t rad
 }
 
 void FillSolid(os::DcHandle dc, const os::Rect& rect, os::ColorRef color) {
-    const os::ScopedBrush brush(os::CreateSolidBrush(color));
+    const os::ScopedBrush brush(os::CreateSolidBrush(theme::Surface(color)));
     if (brush) os::FillRect(dc, rect, brush.get());
 }
 
 void DrawLine(os::DcHandle dc, std::int32_t x0, std::int32_t y0, std::int32_t x1, std::int32_t y1,
               std::int32_t width, os::ColorRef color) {
-    const os::ScopedPen pen(os::CreatePen(os::PS_SOLID, width, color));
+    const os::ScopedPen pen(os::CreatePen(os::PS_SOLID, width, theme::Ink(color)));
     const os::ScopedSelection<os::PenHandle> selected(dc, pen.get());
     os::MoveToEx(dc, x0, y0);
     os::LineTo(dc, x1, y1);
@@ -183,7 +184,7 @@ void DrawBevelLines(os::DcHandle dc, const os::Rect& rect, std::int32_t inset, o
 
 void OutlineRoundRect(os::DcHandle dc, const os::Rect& rect, std::int32_t corner, std::int32_t penWidth,
                       os::ColorRef penColor) {
-    const os::ScopedPen pen(os::CreatePen(os::PS_SOLID, penWidth, penColor));
+    const os::ScopedPen pen(os::CreatePen(os::PS_SOLID, penWidth, theme::Ink(penColor)));
     const os::ScopedSelection<os::PenHandle> selectedPen(dc, pen.get());
     const os::ScopedSelection<os::BrushHandle> selectedBrush(dc, os::GetStockBrush(os::HOLLOW_BRUSH));
     os::RoundRect(dc, rect.left, rect.top, rect.right, rect.bottom, corner, corner);
@@ -191,9 +192,9 @@ void OutlineRoundRect(os::DcHandle dc, const os::Rect& rect, std::int32_t corner
 
 void FillRoundRect(os::DcHandle dc, std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height,
                    std::int32_t radius, os::ColorRef fill, os::ColorRef outline) {
-    const os::ScopedBrush brush(os::CreateSolidBrush(fill));
+    const os::ScopedBrush brush(os::CreateSolidBrush(theme::Surface(fill)));
     // Pure black cannot be an outline here: 0 asks for none.
-    const os::ScopedPen pen(outline != 0 ? os::CreatePen(os::PS_SOLID, 1, outline) : os::PenHandle{});
+    const os::ScopedPen pen(outline != 0 ? os::CreatePen(os::PS_SOLID, 1, theme::Ink(outline)) : os::PenHandle{});
     const os::ScopedSelection<os::BrushHandle> selectedBrush(dc, brush.get());
     const os::ScopedSelection<os::PenHandle> selectedPen(dc, pen ? pen.get() : os::GetStockPen(os::NULL_PEN));
     os::RoundRect(dc, x, y, x + width, y + height, 2 * radius, 2 * radius);
@@ -207,7 +208,7 @@ void DrawLabel(os::DcHandle dc, std::u16string_view text, const os::Rect& rect, 
     // the faces differ between Windows and Wine, so no size fits everywhere.
     const os::ScopedFont fitted(FontToFit(dc, text, rect, font, format));
     const os::ScopedSelection<os::FontHandle> selectedFitted(dc, fitted.get());
-    os::SetTextColor(dc, color);
+    os::SetTextColor(dc, theme::Ink(color));
     os::SetBkMode(dc, os::TRANSPARENT);
     os::Rect box = rect;
     os::DrawText(dc, text, box, format);
@@ -225,11 +226,18 @@ void DrawVeilButton(os::DcHandle dc) {
     const core::AppState& s = core::State();
     const bool on = s.filter.enabled;
     const os::Rect body = ElementRect(core::PanelElement::VeilButton);
-    OutlineRoundRect(dc, kVeilGlow, 22, 1, on ? os::Rgb(120, 0, 0) : os::Rgb(34, 34, 34));
-    if (on)
+    // In high contrast the glow would only double the border, and on is told
+    // by the highlight rather than by red.
+    const bool contrast = theme::HighContrast();
+    if (!contrast) OutlineRoundRect(dc, kVeilGlow, 22, 1, on ? os::Rgb(120, 0, 0) : os::Rgb(34, 34, 34));
+    if (contrast) {
+        const os::ColorRef face = on ? theme::Highlight() : theme::ButtonFace();
+        FillRoundedGradient(dc, body, 10, face, face);
+    } else if (on) {
         FillRoundedGradient(dc, body, 10, os::Rgb(204, 0, 0), os::Rgb(153, 0, 0));
-    else
+    } else {
         FillRoundedGradient(dc, body, 10, os::Rgb(38, 38, 38), os::Rgb(26, 26, 26));
+    }
     OutlineRoundRect(dc, body, 20, 1, on ? os::Rgb(80, 0, 0) : os::Rgb(45, 45, 45));
 
     // Icon and label are centred together on the button's inner width; the
@@ -240,7 +248,8 @@ void DrawVeilButton(os::DcHandle dc) {
     const std::int32_t start = body.left + (kVeilInnerWidth - g - w) / 2;
     if (s.veilIcon)
         os::DrawIconEx(dc, start, kVeilIconTop, s.veilIcon, kVeilIconUnits, kVeilIconUnits, 0, {}, os::DI_NORMAL);
-    DrawLabel(dc, u"VEIL", {start + g, body.top, start + g + 6 + w, body.bottom}, {}, theme::kPrimaryText,
+    DrawLabel(dc, u"VEIL", {start + g, body.top, start + g + 6 + w, body.bottom}, {},
+              contrast && on ? theme::HighlightText() : theme::kPrimaryText,
               os::DT_LEFT | os::DT_VCENTER | os::DT_SINGLELINE);
 }
 

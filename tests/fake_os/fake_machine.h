@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "fake_os/fake_access_state.h"
 #include "fake_os/fake_diagnostics_state.h"
 #include "fake_os/fake_brightness_state.h"
 #include "fake_os/fake_colour_state.h"
@@ -265,6 +266,9 @@ struct Machine {
 
     // Support-report answers, calendar date and clipboard.
     DiagnosticsState diagnostics;
+
+    // High contrast, keys, WinEvents and accessible objects.
+    AccessState access;
 };
 
 Machine& M();

@@ -9,7 +9,8 @@
 //   the file C:\Program Files\Duskveil\Duskveil.exe (the executable path);
 // - registry keys HKCU\SOFTWARE\Microsoft\Windows\CurrentVersion\Run and
 //   HKLM\SOFTWARE\Microsoft\Windows NT\CurrentVersion\ICM, without values;
-// - libraries Shcore.dll, Magnification.dll, dwmapi.dll and dxva2.dll present, ntdll.dll always loaded;
+// - libraries Shcore.dll, Magnification.dll, dwmapi.dll, dxva2.dll and oleacc.dll present, ntdll.dll
+//   always loaded;
 // - icon resources 101, 102 and 103 in the executable; window DPI 96;
 // - not elevated, tray and shell ready, every call succeeding.
 //

@@ -13,6 +13,7 @@
 #include "os/window.h"
 #include "os/window_placement.h"
 #include "ui/dpi_scale.h"
+#include "ui/keyboard_focus.h"
 
 namespace app {
 
@@ -132,6 +133,8 @@ void ShowPopup() {
     if (x < place.work.left + m) x = place.work.left + m;
     if (y < place.work.top + m) y = place.work.top + m;
     os::SetWindowPos(window, os::kTopmostWindow, x, y, 0, 0, os::SWP_NOSIZE | os::SWP_SHOWWINDOW);
+    // A new showing starts on VEIL, without a focus ring; one brought back keeps its focus.
+    if (!s.popupShown) ui::ResetKeyboardFocus();
     s.popupShown = true;
 
     os::BringWindowToTop(window);

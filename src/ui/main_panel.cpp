@@ -66,22 +66,37 @@ void DrawTicks(os::DcHandle dc, std::int32_t c) {
 
 void DrawStatusStrip(os::DcHandle dc) {
     const core::AppState& s = core::State();
-    if (color::GammaFixBannerActive()) {
-        DrawLabel(dc,
-                  s.gammaRangeExpanded ? u"\u26A0 FIX APPLIED. RESTART YOUR COMPUTER"
-                                       : u"\u26A0 COLORS BLOCKED BY WINDOWS. CLICK TO FIX",
-                  kStripText, s.fontSmall, theme::kAccent, os::DT_CENTER | os::DT_SINGLELINE);
-    } else if (s.pwmSafe.available || s.pwmSafe.modeOn) {
-        DrawPwmSafeRow(dc);
-    } else {
-        // Nearly invisible from 90 % up; in high contrast it recedes to grey text.
-        const os::ColorRef faint = theme::HighContrast() ? theme::GrayText() : os::Rgb(30, 30, 30);
-        DrawLabel(dc, u"\u26A0 FOR LOWEST FLICKER, KEEP DISPLAY BRIGHTNESS AT 100%", kStripText, s.fontSmall,
-                  s.filter.brightness < 0.9 ? theme::kAttention : faint, os::DT_CENTER | os::DT_SINGLELINE);
+    switch (StatusStripContent()) {
+        case StripContent::Banner:
+            DrawLabel(dc, GammaFixBannerText(), kStripText, s.fontSmall, theme::kAccent,
+                      os::DT_CENTER | os::DT_SINGLELINE);
+            break;
+        case StripContent::PwmSafeRow: DrawPwmSafeRow(dc); break;
+        case StripContent::Hint: {
+            // Nearly invisible from 90 % up; in high contrast it recedes to grey text.
+            const os::ColorRef faint = theme::HighContrast() ? theme::GrayText() : os::Rgb(30, 30, 30);
+            DrawLabel(dc, FlickerHintText(), kStripText, s.fontSmall,
+                      s.filter.brightness < 0.9 ? theme::kAttention : faint, os::DT_CENTER | os::DT_SINGLELINE);
+            break;
+        }
     }
 }
 
 }  // namespace
+
+StripContent StatusStripContent() {
+    const core::AppState& s = core::State();
+    if (color::GammaFixBannerActive()) return StripContent::Banner;
+    if (s.pwmSafe.available || s.pwmSafe.modeOn) return StripContent::PwmSafeRow;
+    return StripContent::Hint;
+}
+
+std::u16string_view GammaFixBannerText() {
+    return core::State().gammaRangeExpanded ? u"\u26A0 FIX APPLIED. RESTART YOUR COMPUTER"
+                                            : u"\u26A0 COLORS BLOCKED BY WINDOWS. CLICK TO FIX";
+}
+
+std::u16string_view FlickerHintText() { return u"\u26A0 FOR LOWEST FLICKER, KEEP DISPLAY BRIGHTNESS AT 100%"; }
 
 std::u16string WarmthReadout(double warmth) {
     const int k = color::DisplayKelvin(warmth);

@@ -326,7 +326,7 @@ std::intptr_t WindowProc(os::WindowHandle window, std::uint32_t message, std::ui
             if (!s.sessionEnded) schedule::HandleTimeChange();
             return 0;
         case core::WM_APP_TRAY:
-            HandleTrayCallback(lParam);
+            HandleTrayCallback(wParam, lParam);
             return 0;
         case core::WM_APP_SHOW_POPUP:
             ShowPopup();

@@ -215,10 +215,12 @@ struct AppState {
     os::TrayIconData trayIconData;
     bool trayIconAdded = false;
     std::int32_t trayAddRetries = 0;
+    bool trayVersion4 = false;  // the shell took NOTIFYICON_VERSION_4 for the icon as it is now
 
     // Popup visibility.
     bool popupShown = false;
     bool popupHadFocus = false;
+    std::uint64_t lastShowTick = 0;
     std::uint64_t lastHideTick = 0;
     bool menuTracking = false;
 

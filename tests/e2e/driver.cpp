@@ -24,6 +24,8 @@ namespace {
 constexpr int kOk = 0, kFailed = 1, kNotFound = 2, kUsage = 64;
 constexpr UINT kSendTimeoutMs = 5000;
 constexpr UINT WM_APP_TRAY = WM_USER + 1;
+constexpr UINT kTrayIconId = 1;
+constexpr UINT kNinSelect = WM_USER + 0;  // NIN_SELECT
 #ifndef MN_GETHMENU
 constexpr UINT MN_GETHMENU = 0x01E1;
 #endif
@@ -274,6 +276,18 @@ int CmdSendTime(wchar_t** a) {
 
 // ---- the tray menu ----
 
+// A click on the icon as the shell reports it to an icon of version 4: the
+// button's down and up, then the selection (left) or the context menu (right),
+// each with the event and the icon's id in lParam and the point in wParam.
+bool PostTrayClick(HWND w, UINT down, UINT up, UINT then) {
+  POINT at{};
+  GetCursorPos(&at);
+  const WPARAM anchor = MAKEWPARAM(static_cast<WORD>(at.x), static_cast<WORD>(at.y));
+  for (UINT event : {down, up, then})
+    if (!PostMessageW(w, WM_APP_TRAY, anchor, MAKELPARAM(event, kTrayIconId))) return false;
+  return true;
+}
+
 struct MenuItem {
   UINT id = 0;
   UINT type = 0;
@@ -437,7 +451,7 @@ int CmdTrayMenu(wchar_t** a, int extra) {
     Err(L"a menu of the target is already open");
     return kFailed;
   }
-  if (!PostMessageW(target, WM_APP_TRAY, 1, WM_RBUTTONUP)) { Err(L"PostMessage failed"); return kFailed; }
+  if (!PostTrayClick(target, WM_RBUTTONDOWN, WM_RBUTTONUP, WM_CONTEXTMENU)) { Err(L"PostMessage failed"); return kFailed; }
 
   HWND menuWnd = nullptr;
   if (!WaitUntil(timeout, [&] { return (menuWnd = OpenMenuOf(thread)) != nullptr; })) {
@@ -714,8 +728,7 @@ int CmdTrayClick(wchar_t** a, int extra) {
   LARGE_INTEGER f, t0, t1;
   QueryPerformanceFrequency(&f);
   QueryPerformanceCounter(&t0);
-  // The shell's callback for a left click on the icon: the mouse message in lParam.
-  if (!PostMessageW(w, WM_APP_TRAY, 1, WM_LBUTTONUP)) { Err(L"PostMessage failed"); return kFailed; }
+  if (!PostTrayClick(w, WM_LBUTTONDOWN, WM_LBUTTONUP, kNinSelect)) { Err(L"PostMessage failed"); return kFailed; }
   if (extra == 0) return kOk;
   DWORD timeout;
   if (!ParseTimeout(a[2], timeout)) return kUsage;

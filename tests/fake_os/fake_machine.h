@@ -183,6 +183,7 @@ struct Machine {
     std::vector<TrayCall> trayCalls;
     int trayAddRefusals = 0;
     bool trayAddRefusedAlways = false;
+    bool traySetVersionRefused = false;
 
     // Registry.
     std::map<std::pair<os::RegRoot, std::u16string>, RegKeyNode> keys;

@@ -1,6 +1,7 @@
 #include "app/popup.h"
 
 #include "app/startup.h"
+#include "app/win_events.h"
 #include "brightness/pwm_safe_controller.h"
 #include "core/app_state.h"
 #include "core/messages.h"
@@ -150,6 +151,8 @@ void ShowPopup(std::optional<os::Point> anchor) {
 
     os::InvalidateRect(window, false);
     os::SetTimer(window, core::TIMER_FOCUS_WATCH, kFocusWatchMs);
+    // The popup has the keyboard now: screen readers hear where its focus is.
+    StartAnnouncing();
 }
 
 void HidePopup(os::WindowHandle window) {

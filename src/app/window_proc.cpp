@@ -2,9 +2,11 @@
 
 #include <optional>
 
+#include "app/accessible_tree.h"
 #include "app/popup.h"
 #include "app/startup.h"
 #include "app/tray_icon.h"
+#include "app/win_events.h"
 #include "brightness/display_worker.h"
 #include "brightness/pwm_safe_controller.h"
 #include "color/cursor_tint.h"
@@ -34,9 +36,11 @@ namespace app {
 
 namespace {
 
-// Invalidate the popup without erasing, then refresh the tray icon.
+// Invalidate the popup without erasing, tell screen readers what changed,
+// then refresh the tray icon.
 void RepaintStep() {
     os::InvalidateRect(core::State().mainWindow, false);
+    AnnounceChanges();
     UpdateTrayIcon();
 }
 
@@ -91,6 +95,7 @@ void OnDestroy(os::WindowHandle window) {
     brightness::StopDisplayWorker(PutDisplaysBack(true, core::kQuitRestoreBoundMs));
     DeleteTrayIcon();
     DeleteDrawingResources();
+    ReleaseAccessibility();
     ReleaseSingleInstanceMutex();
     os::PostQuitMessage(0);
 }
@@ -318,6 +323,8 @@ std::intptr_t WindowProc(os::WindowHandle window, std::uint32_t message, std::ui
         case os::WM_KEYDOWN:
             if (ui::HandleKeyDown(wParam, lParam)) return 0;
             return os::DefWindowProc(window, message, wParam, lParam);
+        case os::WM_GETOBJECT:
+            return HandleGetObject(window, wParam, lParam);
         case os::WM_DPICHANGED:
             OnDpiChanged(window, wParam, lParam);
             return 0;
@@ -339,6 +346,9 @@ std::intptr_t WindowProc(os::WindowHandle window, std::uint32_t message, std::ui
             return 0;
         case core::WM_APP_DISPLAY_JOB_DONE:
             OnDisplayJobDone(wParam);
+            return 0;
+        case core::WM_APP_ACCESSIBLE_ACTION:
+            HandleAccessibleAction(wParam, lParam);
             return 0;
         default:
             return os::DefWindowProc(window, message, wParam, lParam);

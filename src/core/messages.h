@@ -12,6 +12,8 @@ inline constexpr std::uint32_t WM_APP_SHOW_POPUP = os::WM_APP + 0x69;
 inline constexpr std::uint32_t WM_APP_COLOR_EFFECT_ERROR = os::WM_APP + 0x6A;
 // Posted by the display-I/O worker when a job ends; wParam = the job's id.
 inline constexpr std::uint32_t WM_APP_DISPLAY_JOB_DONE = os::WM_APP + 0x6B;
+// Posted by a screen reader's default action: wParam = the PanelElement, lParam = its PanelPage.
+inline constexpr std::uint32_t WM_APP_ACCESSIBLE_ACTION = os::WM_APP + 0x74;
 
 inline constexpr std::uintptr_t TIMER_SAVE = 1;
 inline constexpr std::uintptr_t TIMER_DISPLAY_SETTLE = 2;

@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "driver_access.h"
 #include "menu_probe.h"
 
 namespace {
@@ -1113,6 +1114,38 @@ struct Command {
   int (*run)(wchar_t** args, int extra);
 };
 
+// ---- screen readers (driver_access.cpp) ----
+
+int CmdAccTree(wchar_t** a) {
+  HWND w = FindTarget(a[0], a[1]);
+  if (!w) { Err(L"window not found"); return kNotFound; }
+  std::vector<std::wstring> lines;
+  std::wstring error;
+  if (!ReadAccessibleTree(w, lines, error)) { Err(error); return kFailed; }
+  for (const std::wstring& line : lines) Out(line);
+  return kOk;
+}
+
+int CmdAccDo(wchar_t** a) {
+  HWND w = FindTarget(a[0], a[1]);
+  if (!w) { Err(L"window not found"); return kNotFound; }
+  std::wstring error;
+  if (!DoDefaultActionOf(w, a[2], error)) { Err(error); return kFailed; }
+  return kOk;
+}
+
+int CmdAccEvent(wchar_t** a) {
+  long long event;
+  DWORD timeout;
+  if (!ParseNumber(a[2], event) || event <= 0 || event > 0x7FFFFFFF || !ParseTimeout(a[3], timeout)) return kUsage;
+  HWND w = FindTarget(a[0], a[1]);
+  if (!w) { Err(L"window not found"); return kNotFound; }
+  std::wstring line, error;
+  if (!WaitForWinEvent(w, static_cast<DWORD>(event), timeout, line, error)) { Err(error); return kFailed; }
+  Out(line);
+  return kOk;
+}
+
 template <int (*F)(wchar_t**)>
 int NoExtra(wchar_t** a, int) {
   return F(a);
@@ -1178,6 +1211,11 @@ const Command kCommands[] = {
     {L"mutex-hold", 2, 1, "mutex-hold <name> <ms> [release-file]  prints held (or existed)", CmdMutexHold},
     {L"local-time", 0, 0, "local-time                              prints the local clock as HH:MM:SS",
      NoExtra<CmdLocalTime>},
+    {L"acc-tree", 2, 0, "acc-tree <class> <title|*>              prints id role name value states location per object",
+     NoExtra<CmdAccTree>},
+    {L"acc-do", 3, 0, "acc-do <class> <title|*> <child-name>   accDoDefaultAction on that child", NoExtra<CmdAccDo>},
+    {L"acc-event", 4, 0, "acc-event <class> <title|*> <event> <timeout-ms>  prints ready, then the child's id name value",
+     NoExtra<CmdAccEvent>},
     {L"send-timed", 6, 0, "send-timed <class> <title|*> <msg> <wParam> <count> <gap-ms>  prints median, min, max us",
      NoExtra<CmdSendTimed>},
 };

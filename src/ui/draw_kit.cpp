@@ -114,7 +114,11 @@ os::FontHandle FontToFit(os::DcHandle dc, std::u16string_view text, const os::Re
         spec.height = spec.height < 0 ? -*units : *units;
         return os::CreateFont(spec);
     }
-    const std::optional<Fit> fit = MeasureFit(dc, text, rect, font, format);
+    std::optional<Fit> fit;
+    {
+        const os::ScopedSelection<os::FontHandle> own(dc, font);
+        fit = MeasureFit(dc, text, rect, font, format);
+    }
     if (!fit) return {};
     Remember(std::move(key), fit->units);
     return fit->font;
@@ -202,12 +206,11 @@ void FillRoundRect(os::DcHandle dc, std::int32_t x, std::int32_t y, std::int32_t
 
 void DrawLabel(os::DcHandle dc, std::u16string_view text, const os::Rect& rect, os::FontHandle font,
                os::ColorRef color, std::uint32_t format) {
-    const os::ScopedSelection<os::FontHandle> selected(dc, font);
     // DrawText clips a line to its box, and a cut-off label can lose the one
     // part that matters (the support address at the end of the COPIED line);
     // the faces differ between Windows and Wine, so no size fits everywhere.
     const os::ScopedFont fitted(FontToFit(dc, text, rect, font, format));
-    const os::ScopedSelection<os::FontHandle> selectedFitted(dc, fitted.get());
+    const os::ScopedSelection<os::FontHandle> selected(dc, fitted ? fitted.get() : font);
     os::SetTextColor(dc, theme::Ink(color));
     os::SetBkMode(dc, os::TRANSPARENT);
     os::Rect box = rect;

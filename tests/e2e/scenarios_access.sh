@@ -85,15 +85,29 @@ scenario_access_hook_hears_a_wheel_notch() {
   expect_eq "$(tr -d '\r' <"$out" | tail -n 1)" $'3\tBrightness\t99%' "the event's object"
 }
 
+# The pixel 2 units above ALLOW EXTREME DIM's row, where its focus ring runs.
+ring_pixel() {  # png
+  read_pixels "$1" 160,180
+}
+
 scenario_access_tab_tab_space_acts_on_the_third_control() {
   popup_open_at_corner
+  POPUP_DPI=96
   popup_click 292 29
   wait_acc_tree "$SETTINGS_TREE" "settings page"
+  capture_popup "$E2E_RUN/settings_before_keys.png"
+  expect_eq "$(ring_pixel "$E2E_RUN/settings_before_keys.png")" "13 13 13" "no focus ring before a key"
   step "Tab, Tab, Space by real keys: from CLOSE to ALLOW EXTREME DIM, which switches"
   drv keys 0x09 0x09 0x20 || fail "Tab, Tab, Space"
   wait_ini Settings AllowExtremeDim 1 10
   expect_eq "$(acc_tree_without_locations | grep -P '^3\t')" $'3\tcheckbutton\tAllow extreme dim\t\tchecked,focused,focusable' \
     "the row with the focus"
+  step "the focus ring runs 2 units outside the row, in the text colour"
+  local deadline=$((SECONDS + 5))
+  until capture_popup "$E2E_RUN/settings_focus_ring.png"; [[ $(ring_pixel "$E2E_RUN/settings_focus_ring.png") == "255 255 255" ]]; do
+    ((SECONDS < deadline)) || fail "no focus ring: [$(ring_pixel "$E2E_RUN/settings_focus_ring.png")]"
+    sleep 0.2
+  done
 }
 
 scenario_access_tray_icon_from_the_keyboard() {

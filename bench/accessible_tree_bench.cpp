@@ -8,31 +8,23 @@
 
 #include "app/accessible_tree.h"
 #include "app/popup.h"
-#include "app/startup.h"
 #include "app/window_proc.h"
 #include "core/app_state.h"
 #include "fake_os/fake_draw.h"
 #include "fake_os/fake_os.h"
 #include "os/win_constants.h"
 #include "os/window.h"
+#include "running_program.h"
 
 namespace {
 
 // Runs `body` while the program idles in its message loop with its popup shown, then quits.
 template <class Body>
 void WithShownPopup(Body body) {
-    fake::Reset();
-    core::ResetState();
-    bool ran = false;
-    fake::SetIdleHook([&] {
-        if (ran) return false;
-        ran = true;
+    benchsupport::WithRunningProgram([&](os::WindowHandle window) {
         app::ShowPopup();
-        body(core::State().mainWindow);
-        os::DestroyWindow(core::State().mainWindow);
-        return true;
+        body(window);
     });
-    app::RunDuskveil(fake::InstanceHandle(), u"");
 }
 
 // Argument: the page, 0 main and 1 settings.

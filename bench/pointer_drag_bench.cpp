@@ -15,6 +15,7 @@
 #include "fake_os/fake_os.h"
 #include "os/win_constants.h"
 #include "os/window_placement.h"
+#include "running_program.h"
 
 namespace {
 
@@ -23,21 +24,7 @@ std::intptr_t Pointer(std::int32_t x, std::int32_t y) {
                                       static_cast<std::uint32_t>(x & 0xFFFF));
 }
 
-// Runs `body` while the program idles in its message loop, then quits.
-template <class Body>
-void WithRunningProgram(Body body) {
-    fake::Reset();
-    core::ResetState();
-    bool ran = false;
-    fake::SetIdleHook([&] {
-        if (ran) return false;
-        ran = true;
-        body(core::State().mainWindow);
-        os::DestroyWindow(core::State().mainWindow);
-        return true;
-    });
-    app::RunDuskveil(fake::InstanceHandle(), u"");
-}
+using benchsupport::WithRunningProgram;
 
 // Times `step` over the benchmark's iterations. The simulated machine's records
 // are dropped now and then, outside the timing, so a long run measures the step

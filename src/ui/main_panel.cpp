@@ -36,13 +36,15 @@ std::int32_t ThumbRowGrey(int k) {
     return static_cast<std::int32_t>(g);
 }
 
-// A RoundRect filled in `fill` with a solid pen of the width: the track's well and the value box.
-void FilledRoundRect(os::DcHandle dc, const os::Rect& r, std::int32_t corner, os::ColorRef fill, std::int32_t penWidth,
-                     os::ColorRef pen) {
+// A RoundRect on black with a solid pen of the width: the track's well and the
+// value box. Black is the stock brush; in high contrast the window colour.
+void BlackWell(os::DcHandle dc, const os::Rect& r, std::int32_t corner, std::int32_t penWidth, os::ColorRef pen) {
     const os::ScopedPen outline(os::CreatePen(os::PS_SOLID, penWidth, theme::Ink(pen)));
-    const os::ScopedBrush brush(os::CreateSolidBrush(theme::Surface(fill)));
+    const os::ScopedBrush window(theme::HighContrast() ? os::CreateSolidBrush(theme::Surface(theme::kBlack))
+                                                       : os::BrushHandle{});
     const os::ScopedSelection<os::PenHandle> selectedPen(dc, outline.get());
-    const os::ScopedSelection<os::BrushHandle> selectedBrush(dc, brush.get());
+    const os::ScopedSelection<os::BrushHandle> selectedBrush(dc, window ? window.get()
+                                                                        : os::GetStockBrush(os::BLACK_BRUSH));
     os::RoundRect(dc, r.left, r.top, r.right, r.bottom, corner, corner);
 }
 
@@ -117,7 +119,7 @@ void DrawSlider(os::DcHandle dc, std::int32_t c, double value, os::ColorRef acce
     const bool contrast = theme::HighContrast();
     const os::ColorRef valueColor = contrast ? (enabled ? theme::Highlight() : theme::GrayText()) : accent;
 
-    FilledRoundRect(dc, {c - 7, 102, c + 7, 310}, 4, theme::kBlack, 2, theme::kBlack);
+    BlackWell(dc, {c - 7, 102, c + 7, 310}, 4, 2, theme::kBlack);
     FillRoundRect(dc, c - 4, 107, 8, kSliderTravel, 1, os::Rgb(30, 30, 30), 0);
     DrawTicks(dc, c);
     if (off > 0)
@@ -148,7 +150,7 @@ void DrawSlider(os::DcHandle dc, std::int32_t c, double value, os::ColorRef acce
               kCentred);
 
     const os::Rect box{c - valueBoxWidth / 2, 330, c - valueBoxWidth / 2 + valueBoxWidth, 354};
-    FilledRoundRect(dc, box, 8, theme::kBlack, 1, red ? os::Rgb(160, 0, 0) : os::Rgb(55, 55, 55));
+    BlackWell(dc, box, 8, 1, red ? os::Rgb(160, 0, 0) : os::Rgb(55, 55, 55));
     DrawLabel(dc, valueText, box, s.fontMono, text, kCentred);
 }
 

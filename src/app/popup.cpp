@@ -2,6 +2,7 @@
 
 #include "app/hotkey_indicator.h"
 #include "app/startup.h"
+#include "app/win_events.h"
 #include "brightness/pwm_safe_controller.h"
 #include "core/app_state.h"
 #include "core/messages.h"
@@ -14,6 +15,7 @@
 #include "os/window.h"
 #include "os/window_placement.h"
 #include "ui/dpi_scale.h"
+#include "ui/keyboard_focus.h"
 
 namespace app {
 
@@ -30,10 +32,11 @@ struct Placement {
     os::Rect work;
 };
 
-Placement WorkAreaUnderCursor() {
+Placement WorkAreaAt(std::optional<os::Point> anchor) {
     Placement p;
     os::Point cursor;
-    if (os::GetCursorPos(cursor)) p.monitor = os::MonitorFromPoint(cursor, os::MONITOR_DEFAULTTONEAREST);
+    if (anchor) p.monitor = os::MonitorFromPoint(*anchor, os::MONITOR_DEFAULTTONEAREST);
+    else if (os::GetCursorPos(cursor)) p.monitor = os::MonitorFromPoint(cursor, os::MONITOR_DEFAULTTONEAREST);
     os::MonitorInfo info;
     if (p.monitor && os::GetMonitorInfo(p.monitor, info)) {
         p.work = info.work;
@@ -109,14 +112,14 @@ void UpdateDpiForMonitor(os::WindowHandle window, os::MonitorHandle monitor) {
     }
 }
 
-void ShowPopup() {
+void ShowPopup(std::optional<os::Point> anchor) {
     core::AppState& s = core::State();
     const os::WindowHandle window = s.mainWindow;
     // The popup shows all the indicator would, and may sit where it does.
     HideIndicator();
     // The panel shows the displays as they are now; re-asserting is the poll's job.
     brightness::RefreshLockStatus(false);
-    const Placement place = WorkAreaUnderCursor();
+    const Placement place = WorkAreaAt(anchor);
     UpdateDpiForMonitor(window, place.monitor);
 
     const std::int32_t m = ui::ScaleToDevice(kPopupMargin);
@@ -135,7 +138,10 @@ void ShowPopup() {
     if (x < place.work.left + m) x = place.work.left + m;
     if (y < place.work.top + m) y = place.work.top + m;
     os::SetWindowPos(window, os::kTopmostWindow, x, y, 0, 0, os::SWP_NOSIZE | os::SWP_SHOWWINDOW);
+    // A new showing starts on VEIL, without a focus ring; one brought back keeps its focus.
+    if (!s.popupShown) ui::ResetKeyboardFocus();
     s.popupShown = true;
+    s.lastShowTick = os::GetTickCount64();
 
     os::BringWindowToTop(window);
     os::SetForegroundWindow(window);
@@ -148,6 +154,8 @@ void ShowPopup() {
 
     os::InvalidateRect(window, false);
     os::SetTimer(window, core::TIMER_FOCUS_WATCH, kFocusWatchMs);
+    // The popup has the keyboard now: screen readers hear where its focus is.
+    StartAnnouncing();
 }
 
 void HidePopup(os::WindowHandle window) {
@@ -191,14 +199,18 @@ void HandleFocusWatchTimer() {
     if (s.popupHadFocus) HidePopup(s.mainWindow);
 }
 
-void TogglePopupFromTray() {
+void TogglePopupFromTray(std::optional<os::Point> anchor, bool byKeyboard) {
     const core::AppState& s = core::State();
+    const std::uint64_t now = os::GetTickCount64();
     if (os::IsWindowVisible(s.mainWindow)) {
+        // Windows may deliver one Enter's selection twice; the second, this soon, is the same key.
+        if (byKeyboard && now - s.lastShowTick < kReopenGuardMs) return;
         HidePopup(s.mainWindow);
         return;
     }
-    if (os::GetTickCount64() - s.lastHideTick < kReopenGuardMs) return;
-    ShowPopup();
+    if (now - s.lastHideTick < kReopenGuardMs) return;
+    ShowPopup(anchor);
+    if (byKeyboard) ui::ShowFocusCues();
 }
 
 }  // namespace app

@@ -14,8 +14,10 @@ inline constexpr int kPopupMargin = 10;              // to the work-area edges, 
 inline constexpr std::uint32_t kFocusWatchMs = 150;
 inline constexpr std::uint64_t kReopenGuardMs = 250;  // a tray click this soon after a hide is ignored
 
-// Place, show and activate the popup; also brings back an open one.
-void ShowPopup();
+// Place, show and activate the popup on the work area of the monitor at the
+// anchor (the tray icon's point), else under the cursor; also brings back an
+// open one.
+void ShowPopup(std::optional<os::Point> anchor = std::nullopt);
 void HidePopup(os::WindowHandle window);
 // The popup size at the current dpi, at `topLeft` or where the window is.
 void ApplyPopupSize(os::WindowHandle window, std::optional<os::Point> topLeft);
@@ -26,8 +28,9 @@ void UpdateDpiForMonitor(os::WindowHandle window, os::MonitorHandle monitor);
 void HandleDeactivation(os::WindowHandle activated);
 // Each TIMER_FOCUS_WATCH expiry.
 void HandleFocusWatchTimer();
-// The tray icon's left click: hide an open popup, else show it (unless it was
-// hidden a moment ago, by the very click that deactivated it).
-void TogglePopupFromTray();
+// The tray icon's selection, by the mouse or the keyboard: hide an open popup,
+// else show it (unless it was hidden a moment ago, by the very click that
+// deactivated it). Shown from the keyboard, it shows its focus ring at once.
+void TogglePopupFromTray(std::optional<os::Point> anchor, bool byKeyboard);
 
 }  // namespace app

@@ -25,6 +25,7 @@
 #include "persist/settings_file.h"
 #include "schedule/schedule.h"
 #include "ui/dpi_scale.h"
+#include "ui/theme.h"
 
 namespace app {
 
@@ -123,6 +124,7 @@ int SignalRunningInstance(std::uint32_t action) {
 
 void CreateDrawingResources() {
     core::AppState& s = core::State();
+    ui::theme::ReadContrastSetting();
     s.backgroundBrush = os::CreateSolidBrush(os::Rgb(13, 13, 13));
     for (const FontSlot& f : kFonts) {
         os::FontSpec spec;
@@ -187,6 +189,8 @@ void DeleteDrawingResources() {
     }
     if (s.veilIcon) os::DestroyIcon(s.veilIcon);
     s.veilIcon = {};
+    // A font made later may get a deleted one's handle.
+    s.labelFits.clear();
 }
 
 void ReleaseSingleInstanceMutex() {

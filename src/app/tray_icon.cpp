@@ -17,6 +17,7 @@
 #include "pause/pause_layer.h"
 #include "persist/autostart.h"
 #include "persist/settings_file.h"
+#include "ui/pointer_input.h"
 
 namespace app {
 
@@ -52,10 +53,18 @@ std::u16string TrayTooltipText() {
 }
 
 bool AddTrayIcon() {
-    os::TrayIconData& data = core::State().trayIconData;
+    core::AppState& s = core::State();
+    os::TrayIconData& data = s.trayIconData;
     data.flags = os::NIF_MESSAGE | os::NIF_ICON | os::NIF_TIP;
     data.callbackMessage = core::WM_APP_TRAY;
-    return os::ShellNotifyIcon(os::NIM_ADD, data);
+    s.trayVersion4 = false;
+    if (!os::ShellNotifyIcon(os::NIM_ADD, data)) return false;
+    // Version 4 is what brings the keyboard (Win+B, the arrows, Enter, Space, the
+    // menu key) to the icon; every new icon starts without it.
+    data.version = os::NOTIFYICON_VERSION_4;
+    s.trayVersion4 = os::ShellNotifyIcon(os::NIM_SETVERSION, data);
+    if (!s.trayVersion4) core::LogEvent(u"Tray icon refused version 4 - it answers the mouse only");
+    return true;
 }
 
 void AddTrayIconAtStartup() {
@@ -112,18 +121,32 @@ void UpdateTrayIcon() {
 
 void DeleteTrayIcon() { os::ShellNotifyIcon(os::NIM_DELETE, core::State().trayIconData); }
 
-void HandleTrayCallback(std::intptr_t lParam) {
-    if (lParam == os::WM_LBUTTONUP) {
-        TogglePopupFromTray();
-    } else if (lParam == os::WM_RBUTTONUP) {
-        ShowTrayMenu();
+void HandleTrayCallback(std::uintptr_t wParam, std::intptr_t lParam) {
+    if (!core::State().trayVersion4) {
+        if (lParam == os::WM_LBUTTONUP) {
+            TogglePopupFromTray(std::nullopt, false);
+        } else if (lParam == os::WM_RBUTTONUP) {
+            ShowTrayMenu();
+        }
+        return;
+    }
+    // The mouse's button messages come too, each click before its NIN_SELECT or
+    // WM_CONTEXTMENU: only those two act, so a click acts once.
+    const os::Point anchor{ui::LowWord(static_cast<std::intptr_t>(wParam)),
+                           ui::HighWord(static_cast<std::intptr_t>(wParam))};
+    switch (static_cast<std::uint32_t>(lParam & 0xFFFF)) {
+        case os::NIN_SELECT: TogglePopupFromTray(anchor, false); break;
+        case os::NIN_KEYSELECT: TogglePopupFromTray(anchor, true); break;
+        case os::WM_CONTEXTMENU: ShowTrayMenu(anchor); break;
+        default: break;
     }
 }
 
-void ShowTrayMenu() {
+void ShowTrayMenu(std::optional<os::Point> anchor) {
     core::AppState& s = core::State();
     os::Point cursor;
-    os::GetCursorPos(cursor);
+    if (anchor) cursor = *anchor;
+    else os::GetCursorPos(cursor);
     const os::MenuHandle menu = os::CreatePopupMenu();
     if (!menu) return;
     // Asked before the menu takes the foreground.

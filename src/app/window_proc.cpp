@@ -2,12 +2,14 @@
 
 #include <optional>
 
+#include "app/accessible_tree.h"
 #include "app/command_line_actions.h"
 #include "app/hotkey_indicator.h"
 #include "app/hotkeys.h"
 #include "app/popup.h"
 #include "app/startup.h"
 #include "app/tray_icon.h"
+#include "app/win_events.h"
 #include "brightness/display_worker.h"
 #include "brightness/pwm_safe_controller.h"
 #include "color/cursor_tint.h"
@@ -32,15 +34,18 @@
 #include "schedule/schedule.h"
 #include "ui/panel_paint.h"
 #include "ui/pointer_input.h"
+#include "ui/theme.h"
 #include "ui/wheel_and_keys.h"
 
 namespace app {
 
 namespace {
 
-// Invalidate the popup without erasing, then refresh the tray icon.
+// Invalidate the popup without erasing, tell screen readers what changed,
+// then refresh the tray icon.
 void RepaintStep() {
     os::InvalidateRect(core::State().mainWindow, false);
+    AnnounceChanges();
     UpdateTrayIcon();
 }
 
@@ -100,6 +105,7 @@ void OnDestroy(os::WindowHandle window) {
     brightness::StopDisplayWorker(PutDisplaysBack(true, core::kQuitRestoreBoundMs));
     DeleteTrayIcon();
     DeleteDrawingResources();
+    ReleaseAccessibility();
     ReleaseSingleInstanceMutex();
     os::PostQuitMessage(0);
 }
@@ -240,6 +246,10 @@ void OnSettingChange(std::uintptr_t setting) {
     } else if (setting == os::SPI_SETCURSORBASESIZE) {
         color::FollowSystemCursors(color::CursorChange::Size);
     } else {
+        if (setting == os::SPI_SETHIGHCONTRAST) {
+            ui::theme::ReadContrastSetting();
+            RepaintStep();
+        }
         color::FollowPrimaryDpi();
     }
 }
@@ -301,6 +311,11 @@ std::intptr_t WindowProc(os::WindowHandle window, std::uint32_t message, std::ui
         case os::WM_SETTINGCHANGE:
             OnSettingChange(wParam);
             return 0;
+        case os::WM_SYSCOLORCHANGE:
+            // High contrast switched or its colours changed.
+            ui::theme::ReadContrastSetting();
+            RepaintStep();
+            return 0;
         case os::WM_MOUSEACTIVATE:
             core::State().popupHadFocus = true;
             return os::MA_ACTIVATE;
@@ -337,6 +352,8 @@ std::intptr_t WindowProc(os::WindowHandle window, std::uint32_t message, std::ui
         case os::WM_KEYDOWN:
             if (ui::HandleKeyDown(wParam, lParam)) return 0;
             return os::DefWindowProc(window, message, wParam, lParam);
+        case os::WM_GETOBJECT:
+            return HandleGetObject(window, wParam, lParam);
         case os::WM_DPICHANGED:
             OnDpiChanged(window, wParam, lParam);
             return 0;
@@ -345,7 +362,7 @@ std::intptr_t WindowProc(os::WindowHandle window, std::uint32_t message, std::ui
             if (!s.sessionEnded) schedule::HandleTimeChange();
             return 0;
         case core::WM_APP_TRAY:
-            HandleTrayCallback(lParam);
+            HandleTrayCallback(wParam, lParam);
             return 0;
         case core::WM_APP_SHOW_POPUP:
             ShowPopup();
@@ -366,6 +383,9 @@ std::intptr_t WindowProc(os::WindowHandle window, std::uint32_t message, std::ui
             return HandleCopyData(lParam);
         case core::WM_APP_COMMAND_LINE_ACTION:
             HandleCommandLineActionMessage(wParam);
+            return 0;
+        case core::WM_APP_ACCESSIBLE_ACTION:
+            HandleAccessibleAction(wParam, lParam);
             return 0;
         default:
             return os::DefWindowProc(window, message, wParam, lParam);

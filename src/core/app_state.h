@@ -231,6 +231,33 @@ struct CursorTintSource {
     std::uint8_t* canvasPixels = nullptr;
 };
 
+// The system's colours while high contrast is on (SPI_GETHIGHCONTRAST), read
+// at start-up and on each change of the setting or of the colours.
+struct ContrastColors {
+    bool on = false;
+    std::uint32_t window = 0, windowText = 0, highlight = 0, highlightText = 0, buttonFace = 0, grayText = 0;
+};
+
+// One control of the page shown as screen readers were last told of it.
+struct AnnouncedControl {
+    bool shown = false;
+    std::u16string name;
+    std::u16string value;
+    bool checked = false;
+};
+
+// A label as the drawing kit measured it: its text in a font, in a box of a
+// width (-1: the text's plain extent), under a DC's mapping.
+struct LabelFitKey {
+    std::u16string text;
+    std::uintptr_t font = 0;
+    std::int32_t room = 0;
+    std::uint32_t format = 0;
+    std::int32_t mapMode = 0;
+    std::int32_t windowCx = 0, windowCy = 0, viewportCx = 0, viewportCy = 0;
+    auto operator<=>(const LabelFitKey&) const = default;
+};
+
 // The log has the program's only lock; moving it moves the lines, never the mutex.
 struct EventLog {
     std::deque<std::u16string> lines;
@@ -257,6 +284,9 @@ struct AppState {
     os::BrushHandle backgroundBrush;
     os::FontHandle fontTitle, fontSliderLabel, fontSmall, fontMono, fontRow, fontPreset, fontVeil, fontIcons;
     os::IconHandle veilIcon;
+    // What measuring each label found (ui/draw_kit.cpp): the size it is drawn in
+    // (0: its font's own), or for a plain extent its width. Forgotten with the fonts.
+    std::map<LabelFitKey, std::int32_t> labelFits;
     // Windows said the session ends (WM_ENDSESSION with wParam TRUE): nothing is re-armed any more.
     bool sessionEnded = false;
 
@@ -273,10 +303,12 @@ struct AppState {
     os::TrayIconData trayIconData;
     bool trayIconAdded = false;
     std::int32_t trayAddRetries = 0;
+    bool trayVersion4 = false;  // the shell took NOTIFYICON_VERSION_4 for the icon as it is now
 
     // Popup visibility.
     bool popupShown = false;
     bool popupHadFocus = false;
+    std::uint64_t lastShowTick = 0;
     std::uint64_t lastHideTick = 0;
     bool menuTracking = false;
 
@@ -329,6 +361,19 @@ struct AppState {
     std::int32_t dragStartY = 0;
     double dragStartValue = 0.0;
     PanelElement lastSlider = PanelElement::None;  // dragged, wheeled or keyed last
+
+    // Keyboard, screen readers and high contrast.
+    PanelElement keyboardFocus = PanelElement::None;  // None, or not on the page shown: the page's first stop
+    bool focusCuesShown = false;                      // the keyboard was used in this showing of the popup
+    ContrastColors contrast;
+    // What screen readers were last told: the page, each of its controls, the focus.
+    PanelPage announcedPage = PanelPage::MainPage;
+    std::vector<AnnouncedControl> announced;
+    PanelElement announcedFocus = PanelElement::None;
+    // oleacc.dll, loaded at the first WM_GETOBJECT for the client area and kept while the window lives.
+    bool oleaccTried = false;
+    os::ModuleHandle oleaccModule;
+    os::ProcHandle lresultFromObject, createStdAccessibleObject;
 
     // Night by itself.
     ScheduleSettings schedule;

@@ -15,6 +15,8 @@ inline constexpr std::uint32_t WM_APP_DISPLAY_JOB_DONE = os::WM_APP + 0x6B;
 // Posted to itself with an action a second start handed over (or this start's
 // own), carried out once the sender has its answer; wParam = the action's number.
 inline constexpr std::uint32_t WM_APP_COMMAND_LINE_ACTION = os::WM_APP + 0x6C;
+// Posted by a screen reader's default action: wParam = the PanelElement, lParam = its PanelPage.
+inline constexpr std::uint32_t WM_APP_ACCESSIBLE_ACTION = os::WM_APP + 0x74;
 
 inline constexpr std::uintptr_t TIMER_SAVE = 1;
 inline constexpr std::uintptr_t TIMER_DISPLAY_SETTLE = 2;

@@ -63,6 +63,10 @@ int SetMapMode(DcHandle dc, int mode);
 bool SetWindowExtEx(DcHandle dc, std::int32_t cx, std::int32_t cy);
 bool SetViewportExtEx(DcHandle dc, std::int32_t cx, std::int32_t cy);
 bool SetViewportOrgEx(DcHandle dc, std::int32_t x, std::int32_t y);
+// The mapping in force: GetMapMode (0 on failure), GetWindowExtEx, GetViewportExtEx.
+int GetMapMode(DcHandle dc);
+bool GetWindowExtEx(DcHandle dc, Size& extent);
+bool GetViewportExtEx(DcHandle dc, Size& extent);
 
 // Regions, in device pixels.
 RegionHandle CreateRectRgn(std::int32_t left, std::int32_t top, std::int32_t right, std::int32_t bottom);

@@ -308,4 +308,56 @@ inline constexpr std::uint32_t LWA_ALPHA = 0x00000002u;
 inline constexpr std::intptr_t MA_NOACTIVATE = 3;
 inline constexpr std::uint32_t SMTO_ABORTIFHUNG = 0x0002;
 
+// Keyboard, screen readers and high contrast.
+inline constexpr std::uint32_t WM_SYSCOLORCHANGE = 0x0015;
+inline constexpr std::uint32_t WM_GETOBJECT = 0x003D;
+inline constexpr std::uint32_t WM_CONTEXTMENU = 0x007B;
+inline constexpr std::uintptr_t VK_TAB = 0x09;
+inline constexpr int VK_SHIFT = 0x10;
+inline constexpr std::uint32_t SPI_GETHIGHCONTRAST = 0x0042;
+inline constexpr std::uint32_t SPI_SETHIGHCONTRAST = 0x0043;
+inline constexpr std::uint32_t HCF_HIGHCONTRASTON = 0x00000001;
+inline constexpr int COLOR_WINDOW = 5;
+inline constexpr int COLOR_WINDOWTEXT = 8;
+inline constexpr int COLOR_HIGHLIGHT = 13;
+inline constexpr int COLOR_HIGHLIGHTTEXT = 14;
+inline constexpr int COLOR_BTNFACE = 15;
+inline constexpr int COLOR_GRAYTEXT = 17;
+// The tray icon's version-4 callback: the event in lParam's low word, the icon's
+// id in its high word, the anchor point in wParam.
+inline constexpr std::uint32_t NIM_SETVERSION = 0x00000004;
+inline constexpr std::uint32_t NOTIFYICON_VERSION_4 = 4;
+inline constexpr std::uint32_t NIN_SELECT = WM_USER + 0;
+inline constexpr std::uint32_t NIN_KEYSELECT = NIN_SELECT | 0x1;
+// MSAA: objects, child ids, events, roles, states, navigation, selection.
+inline constexpr std::int32_t OBJID_WINDOW = 0;
+inline constexpr std::int32_t OBJID_CLIENT = -4;
+inline constexpr std::int32_t CHILDID_SELF = 0;
+inline constexpr std::uint32_t EVENT_OBJECT_SHOW = 0x8002;
+inline constexpr std::uint32_t EVENT_OBJECT_HIDE = 0x8003;
+inline constexpr std::uint32_t EVENT_OBJECT_REORDER = 0x8004;
+inline constexpr std::uint32_t EVENT_OBJECT_FOCUS = 0x8005;
+inline constexpr std::uint32_t EVENT_OBJECT_STATECHANGE = 0x800A;
+inline constexpr std::uint32_t EVENT_OBJECT_NAMECHANGE = 0x800C;
+inline constexpr std::uint32_t EVENT_OBJECT_VALUECHANGE = 0x800E;
+inline constexpr std::uint32_t ROLE_SYSTEM_CLIENT = 0x0A;
+inline constexpr std::uint32_t ROLE_SYSTEM_STATICTEXT = 0x29;
+inline constexpr std::uint32_t ROLE_SYSTEM_PUSHBUTTON = 0x2B;
+inline constexpr std::uint32_t ROLE_SYSTEM_CHECKBUTTON = 0x2C;
+inline constexpr std::uint32_t ROLE_SYSTEM_SLIDER = 0x33;
+inline constexpr std::uint32_t STATE_SYSTEM_FOCUSED = 0x00000004;
+inline constexpr std::uint32_t STATE_SYSTEM_CHECKED = 0x00000010;
+inline constexpr std::uint32_t STATE_SYSTEM_READONLY = 0x00000040;
+inline constexpr std::uint32_t STATE_SYSTEM_INVISIBLE = 0x00008000;
+inline constexpr std::uint32_t STATE_SYSTEM_FOCUSABLE = 0x00100000;
+inline constexpr std::int32_t NAVDIR_UP = 1;
+inline constexpr std::int32_t NAVDIR_DOWN = 2;
+inline constexpr std::int32_t NAVDIR_LEFT = 3;
+inline constexpr std::int32_t NAVDIR_RIGHT = 4;
+inline constexpr std::int32_t NAVDIR_NEXT = 5;
+inline constexpr std::int32_t NAVDIR_PREVIOUS = 6;
+inline constexpr std::int32_t NAVDIR_FIRSTCHILD = 7;
+inline constexpr std::int32_t NAVDIR_LASTCHILD = 8;
+inline constexpr std::int32_t SELFLAG_TAKEFOCUS = 0x1;
+
 }  // namespace os

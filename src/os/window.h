@@ -75,6 +75,7 @@ struct TrayIconData {
     std::uint32_t callbackMessage = 0;
     IconHandle icon;
     std::u16string tip;  // at most 127 characters
+    std::uint32_t version = 0;  // uVersion, read by NIM_SETVERSION
 };
 bool ShellNotifyIcon(std::uint32_t message, const TrayIconData& data);
 

@@ -37,9 +37,23 @@ std::int32_t ThumbRowGrey(int k) {
     return static_cast<std::int32_t>(g);
 }
 
+// A RoundRect on black with a solid pen of the width: the track's well and the
+// value box. Black is the stock brush; in high contrast the window colour.
+void BlackWell(os::DcHandle dc, const os::Rect& r, std::int32_t corner, std::int32_t penWidth, os::ColorRef pen) {
+    const os::ScopedPen outline(os::CreatePen(os::PS_SOLID, penWidth, theme::Ink(pen)));
+    const os::ScopedBrush window(theme::HighContrast() ? os::CreateSolidBrush(theme::Surface(theme::kBlack))
+                                                       : os::BrushHandle{});
+    const os::ScopedSelection<os::PenHandle> selectedPen(dc, outline.get());
+    const os::ScopedSelection<os::BrushHandle> selectedBrush(dc, window ? window.get()
+                                                                        : os::GetStockBrush(os::BLACK_BRUSH));
+    os::RoundRect(dc, r.left, r.top, r.right, r.bottom, corner, corner);
+}
+
 void DrawTicks(os::DcHandle dc, std::int32_t c) {
-    const os::ScopedBrush major(os::CreateSolidBrush(os::Rgb(100, 100, 100)));
-    const os::ScopedBrush minor(os::CreateSolidBrush(os::Rgb(40, 40, 40)));
+    // Ticks are marks, drawn in ink: in high contrast the minor ones recede to grey text.
+    const os::ScopedBrush major(os::CreateSolidBrush(theme::Ink(os::Rgb(100, 100, 100))));
+    const os::ScopedBrush minor(
+        os::CreateSolidBrush(theme::Ink(theme::HighContrast() ? theme::GrayText() : os::Rgb(40, 40, 40))));
     for (int i = 0; i <= 10; ++i) {
         const auto t = static_cast<std::int32_t>(i / 10.0 * kSliderTravel);
         const bool isMajor = i % 5 == 0;
@@ -55,21 +69,37 @@ void DrawTicks(os::DcHandle dc, std::int32_t c) {
 
 void DrawStatusStrip(os::DcHandle dc) {
     const core::AppState& s = core::State();
-    if (color::GammaFixBannerActive()) {
-        DrawLabel(dc,
-                  s.gammaRangeExpanded ? u"\u26A0 FIX APPLIED. RESTART YOUR COMPUTER"
-                                       : u"\u26A0 COLORS BLOCKED BY WINDOWS. CLICK TO FIX",
-                  kStripText, s.fontSmall, theme::kAccent, os::DT_CENTER | os::DT_SINGLELINE);
-    } else if (s.pwmSafe.available || s.pwmSafe.modeOn) {
-        DrawPwmSafeRow(dc);
-    } else {
-        DrawLabel(dc, u"\u26A0 FOR LOWEST FLICKER, KEEP DISPLAY BRIGHTNESS AT 100%", kStripText, s.fontSmall,
-                  s.filter.brightness < 0.9 ? theme::kAttention : os::Rgb(30, 30, 30),
-                  os::DT_CENTER | os::DT_SINGLELINE);
+    switch (StatusStripContent()) {
+        case StripContent::Banner:
+            DrawLabel(dc, GammaFixBannerText(), kStripText, s.fontSmall, theme::kAccent,
+                      os::DT_CENTER | os::DT_SINGLELINE);
+            break;
+        case StripContent::PwmSafeRow: DrawPwmSafeRow(dc); break;
+        case StripContent::Hint: {
+            // Nearly invisible from 90 % up; in high contrast it recedes to grey text.
+            const os::ColorRef faint = theme::HighContrast() ? theme::GrayText() : os::Rgb(30, 30, 30);
+            DrawLabel(dc, FlickerHintText(), kStripText, s.fontSmall,
+                      s.filter.brightness < 0.9 ? theme::kAttention : faint, os::DT_CENTER | os::DT_SINGLELINE);
+            break;
+        }
     }
 }
 
 }  // namespace
+
+StripContent StatusStripContent() {
+    const core::AppState& s = core::State();
+    if (color::GammaFixBannerActive()) return StripContent::Banner;
+    if (s.pwmSafe.available || s.pwmSafe.modeOn) return StripContent::PwmSafeRow;
+    return StripContent::Hint;
+}
+
+std::u16string_view GammaFixBannerText() {
+    return core::State().gammaRangeExpanded ? u"\u26A0 FIX APPLIED. RESTART YOUR COMPUTER"
+                                            : u"\u26A0 COLORS BLOCKED BY WINDOWS. CLICK TO FIX";
+}
+
+std::u16string_view FlickerHintText() { return u"\u26A0 FOR LOWEST FLICKER, KEEP DISPLAY BRIGHTNESS AT 100%"; }
 
 std::u16string WarmthReadout(double warmth) {
     const int k = color::DisplayKelvin(warmth);
@@ -85,27 +115,33 @@ void DrawSlider(os::DcHandle dc, std::int32_t c, double value, os::ColorRef acce
                 std::u16string_view caption, std::u16string_view valueText, std::int32_t valueBoxWidth) {
     const core::AppState& s = core::State();
     const std::int32_t off = ThumbRise(value);
+    // In high contrast track and thumb are outlines over the window colour, and
+    // the value is shown in the highlight (grey text while the filter is off).
+    const bool contrast = theme::HighContrast();
+    const os::ColorRef valueColor = contrast ? (enabled ? theme::Highlight() : theme::GrayText()) : accent;
 
-    {
-        const os::ScopedPen pen(os::CreatePen(os::PS_SOLID, 2, theme::kBlack));
-        const os::ScopedSelection<os::PenHandle> selectedPen(dc, pen.get());
-        const os::ScopedSelection<os::BrushHandle> selectedBrush(dc, os::GetStockBrush(os::BLACK_BRUSH));
-        os::RoundRect(dc, c - 7, 102, c + 7, 310, 4, 4);
-    }
+    BlackWell(dc, {c - 7, 102, c + 7, 310}, 4, 2, theme::kBlack);
     FillRoundRect(dc, c - 4, 107, 8, kSliderTravel, 1, os::Rgb(30, 30, 30), 0);
     DrawTicks(dc, c);
     if (off > 0)
-        FillSolid(dc, {c - 4, kTrackBottom - off, c + 4, kTrackBottom}, enabled ? accent : os::Rgb(40, 40, 40));
+        FillSolid(dc, {c - 4, kTrackBottom - off, c + 4, kTrackBottom},
+                  enabled || contrast ? valueColor : os::Rgb(40, 40, 40));
 
     const os::Rect thumb = SliderThumbRect(c, value);
     {
         const RoundedClip clip(dc, thumb, 4);
-        for (int k = 0; k < kThumbRows; ++k) {
-            const std::int32_t g = ThumbRowGrey(k);
-            FillSolid(dc, {thumb.left, thumb.top + k, thumb.right, thumb.top + k + 1},
-                      os::Rgb(static_cast<std::uint8_t>(g), static_cast<std::uint8_t>(g), static_cast<std::uint8_t>(g)));
+        if (contrast) {
+            FillSolid(dc, thumb, theme::kBackground);
+        } else {
+            for (int k = 0; k < kThumbRows; ++k) {
+                const std::int32_t g = ThumbRowGrey(k);
+                FillSolid(dc, {thumb.left, thumb.top + k, thumb.right, thumb.top + k + 1},
+                          os::Rgb(static_cast<std::uint8_t>(g), static_cast<std::uint8_t>(g),
+                                  static_cast<std::uint8_t>(g)));
+            }
         }
-        FillSolid(dc, {c - 12, 304 - off, c + 12, 307 - off}, enabled ? accent : os::Rgb(80, 80, 80));
+        FillSolid(dc, {c - 12, 304 - off, c + 12, 307 - off},
+                  enabled || contrast ? valueColor : os::Rgb(80, 80, 80));
     }
     OutlineRoundRect(dc, thumb, 8, 1, os::Rgb(60, 60, 60));
 
@@ -115,27 +151,28 @@ void DrawSlider(os::DcHandle dc, std::int32_t c, double value, os::ColorRef acce
               kCentred);
 
     const os::Rect box{c - valueBoxWidth / 2, 330, c - valueBoxWidth / 2 + valueBoxWidth, 354};
-    {
-        const os::ScopedPen pen(os::CreatePen(os::PS_SOLID, 1, red ? os::Rgb(160, 0, 0) : os::Rgb(55, 55, 55)));
-        const os::ScopedSelection<os::PenHandle> selectedPen(dc, pen.get());
-        const os::ScopedSelection<os::BrushHandle> selectedBrush(dc, os::GetStockBrush(os::BLACK_BRUSH));
-        os::RoundRect(dc, box.left, box.top, box.right, box.bottom, 8, 8);
-    }
+    BlackWell(dc, box, 8, 1, red ? os::Rgb(160, 0, 0) : os::Rgb(55, 55, 55));
     DrawLabel(dc, valueText, box, s.fontMono, text, kCentred);
 }
 
 void DrawPresetButton(os::DcHandle dc, core::PanelElement element, std::u16string_view caption, bool active) {
     const core::AppState& s = core::State();
     const os::Rect r = ElementRect(element);
-    OutlineRoundRect(dc, {r.left - 1, r.top - 1, r.right + 1, r.bottom + 1}, 22, 1,
-                     active ? os::Rgb(70, 70, 70) : os::Rgb(34, 34, 34));
-    if (active)
+    const bool contrast = theme::HighContrast();
+    if (!contrast)
+        OutlineRoundRect(dc, {r.left - 1, r.top - 1, r.right + 1, r.bottom + 1}, 22, 1,
+                         active ? os::Rgb(70, 70, 70) : os::Rgb(34, 34, 34));
+    if (contrast) {
+        const os::ColorRef face = active ? theme::Highlight() : theme::ButtonFace();
+        FillRoundedGradient(dc, r, 10, face, face);
+    } else if (active) {
         FillRoundedGradient(dc, r, 10, os::Rgb(70, 70, 70), os::Rgb(40, 40, 40));
-    else
+    } else {
         FillRoundedGradient(dc, r, 10, os::Rgb(45, 45, 45), os::Rgb(22, 22, 22));
+    }
     OutlineRoundRect(dc, r, 20, 1, active ? os::Rgb(110, 110, 110) : os::Rgb(55, 55, 55));
-    DrawLabel(dc, caption, r, s.fontPreset ? s.fontPreset : s.fontRow,
-              active ? theme::kPrimaryText : theme::kInactiveText, kCentred);
+    const os::ColorRef text = active ? (contrast ? theme::HighlightText() : theme::kPrimaryText) : theme::kInactiveText;
+    DrawLabel(dc, caption, r, s.fontPreset ? s.fontPreset : s.fontRow, text, kCentred);
 }
 
 void DrawPwmSafeRow(os::DcHandle dc) {
@@ -153,8 +190,13 @@ void DrawPwmSafeRow(os::DcHandle dc) {
         status = os::Rgb(110, 110, 110), top = os::Rgb(22, 22, 22), bottom = os::Rgb(12, 12, 12);
     }
 
-    FillRoundedGradient(dc, r, 8, top, bottom);
-    DrawBevelLines(dc, r, 8, c.modeOn ? os::Rgb(120, 120, 120) : os::Rgb(80, 80, 80), theme::kBlack);
+    if (theme::HighContrast()) {
+        // A plain button face: the bevel is decoration the outline already gives.
+        FillRoundedGradient(dc, r, 8, theme::ButtonFace(), theme::ButtonFace());
+    } else {
+        FillRoundedGradient(dc, r, 8, top, bottom);
+        DrawBevelLines(dc, r, 8, c.modeOn ? os::Rgb(120, 120, 120) : os::Rgb(80, 80, 80), theme::kBlack);
+    }
     OutlineRoundRect(dc, r, 16, 1, status);
     DrawLabel(dc, u"PWM-SAFE MODE", {36, 387, 226, 402}, s.fontRow, theme::kPrimaryText, kLeftMiddle);
     DrawLabel(dc, brightness::LockStatusLabel(), {36, 400, 226, 414}, s.fontSmall, status, kLeftMiddle);

@@ -17,6 +17,15 @@ void DrawSlider(os::DcHandle dc, std::int32_t centreX, double value, os::ColorRe
 void DrawPresetButton(os::DcHandle dc, core::PanelElement element, std::u16string_view caption, bool active);
 void DrawPwmSafeRow(os::DcHandle dc);
 
+// What the status strip shows, exactly one of: the gamma-fix banner while it is
+// active, else the PWM-safe row while the controller is available or on, else
+// the flicker hint.
+enum class StripContent : std::uint8_t { Banner, PwmSafeRow, Hint };
+StripContent StatusStripContent();
+// The banner's text, by whether the fix is applied; the hint's.
+std::u16string_view GammaFixBannerText();
+std::u16string_view FlickerHintText();
+
 // The readouts under the sliders: "6,500K" / "650K", and "28%".
 std::u16string WarmthReadout(double warmth);
 std::u16string BrightnessReadout(double brightness);

@@ -4,6 +4,7 @@
 #include "os/gdi_scope.h"
 #include "os/win_constants.h"
 #include "ui/draw_kit.h"
+#include "ui/keyboard_focus.h"
 #include "ui/main_panel.h"
 #include "ui/settings_panel.h"
 #include "ui/theme.h"
@@ -29,6 +30,7 @@ void PaintPanel(os::DcHandle dc) {
         PaintSettingsPage(dc);
     else
         PaintMainPage(dc);
+    DrawFocusRing(dc);
 }
 
 void PaintPopupWindow(os::WindowHandle window) { PaintWindowBuffered(window, PaintPanel); }

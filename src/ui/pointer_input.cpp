@@ -15,6 +15,7 @@
 #include "schedule/schedule.h"
 #include "ui/dpi_scale.h"
 #include "ui/hotkeys_row.h"
+#include "ui/main_panel.h"
 #include "ui/panel_layout.h"
 
 namespace ui {
@@ -34,10 +35,10 @@ PanelElement HitMainPage(std::int32_t x, std::int32_t y) {
         return PanelElement::BrightnessSlider;
     // The banner takes the status strip's place, so the row under it is not clickable.
     PanelElement strip = PanelElement::None;
-    if (color::GammaFixBannerActive()) {
-        strip = PanelElement::GammaFixBanner;
-    } else if (s.pwmSafe.available || s.pwmSafe.modeOn) {
-        strip = PanelElement::PwmSafeRow;
+    switch (StatusStripContent()) {
+        case StripContent::Banner: strip = PanelElement::GammaFixBanner; break;
+        case StripContent::PwmSafeRow: strip = PanelElement::PwmSafeRow; break;
+        case StripContent::Hint: break;
     }
     if (strip != PanelElement::None && Contains(ElementRect(strip), x, y)) return strip;
     for (PanelElement e : {PanelElement::PresetDay, PanelElement::PresetEvening, PanelElement::PresetNight,
@@ -91,14 +92,23 @@ PanelElement HitTest(std::int32_t x, std::int32_t y) {
 }
 
 void HandleLeftButtonDown(std::intptr_t lParam) {
-    core::AppState& s = core::State();
     const std::int32_t x = ScaleToLogical(LowWord(lParam));
     const std::int32_t y = ScaleToLogical(HighWord(lParam));
-    switch (const PanelElement e = HitTest(x, y)) {
+    const PanelElement e = HitTest(x, y);
+    // A press alone moves nothing: the slider follows the pointer's travel, not its position.
+    if (e == PanelElement::WarmthSlider || e == PanelElement::BrightnessSlider) {
+        StartDrag(e, y);
+    } else {
+        ActivateElement(e);
+    }
+}
+
+void ActivateElement(PanelElement element) {
+    core::AppState& s = core::State();
+    switch (element) {
         case PanelElement::WarmthSlider:
         case PanelElement::BrightnessSlider:
-            // A press alone moves nothing: the slider follows the pointer's travel, not its position.
-            StartDrag(e, y);
+            // Moved by a drag, the wheel or the keys; a click alone does nothing.
             break;
         case PanelElement::VeilButton: ToggleVeil(); break;
         case PanelElement::PresetDay: ChoosePreset(color::Preset::Day); break;

@@ -24,6 +24,11 @@ void HandleMouseMove(std::intptr_t lParam);
 void HandleLeftButtonUp();
 void HandleCaptureChanged();
 
+// The click step of an element, whatever clicked it (the mouse, Space or Enter
+// on the focused control, a screen reader's default action); nothing for a
+// slider, whose press only starts a drag, and for None.
+void ActivateElement(core::PanelElement element);
+
 // VEIL: the filter on or off, applied, repainted, saved later.
 void ToggleVeil();
 // DAY, EVENING, NIGHT: both values set and the filter on, applied, repainted, saved later.

@@ -45,8 +45,12 @@ std::u16string UpperAscii(std::u16string_view text) {
     return out;
 }
 
+// The face of a row or of the copy button: in high contrast the system's button face.
+os::ColorRef Face(os::ColorRef fixed) { return theme::HighContrast() ? theme::ButtonFace() : fixed; }
+
 void DrawRowFrame(os::DcHandle dc, const os::Rect& r) {
-    FillRoundRect(dc, r.left, r.top, r.right - r.left, r.bottom - r.top, 6, os::Rgb(22, 22, 22), os::Rgb(44, 44, 44));
+    FillRoundRect(dc, r.left, r.top, r.right - r.left, r.bottom - r.top, 6, Face(os::Rgb(22, 22, 22)),
+                  os::Rgb(44, 44, 44));
 }
 
 // A row with a line beneath its label and value; without that line it looks
@@ -86,11 +90,11 @@ void DrawCopyButton(os::DcHandle dc, bool copied) {
     const core::AppState& s = core::State();
     const os::Rect r = ElementRect(core::PanelElement::CopyFeedbackButton);
     if (!copied) {
-        FillRoundRect(dc, r.left, r.top, 272, 54, 8, os::Rgb(22, 22, 22), os::Rgb(12, 12, 12));
+        FillRoundRect(dc, r.left, r.top, 272, 54, 8, Face(os::Rgb(22, 22, 22)), os::Rgb(12, 12, 12));
         DrawLabel(dc, u"COPY FEEDBACK FOR SUPPORT", r, s.fontRow, theme::kPrimaryText, kCentred);
         return;
     }
-    FillRoundRect(dc, r.left, r.top, 272, 54, 8, os::Rgb(18, 36, 22), os::Rgb(10, 24, 14));
+    FillRoundRect(dc, r.left, r.top, 272, 54, 8, Face(os::Rgb(18, 36, 22)), os::Rgb(10, 24, 14));
     DrawLabel(dc, u"COPIED", {36, 468, 284, 490}, s.fontRow, os::Rgb(120, 230, 150), kLeftMiddle);
     DrawLabel(dc, u"PASTE INTO AN EMAIL TO " + UpperAscii(core::kSupportEmail), {36, 490, 284, 510}, s.fontSmall,
               os::Rgb(110, 200, 130), kLeftMiddle);

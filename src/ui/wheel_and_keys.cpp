@@ -2,10 +2,12 @@
 
 #include "core/app_state.h"
 #include "core/requests.h"
+#include "os/accessibility.h"
 #include "os/win_constants.h"
 #include "os/window.h"
 #include "os/window_placement.h"
 #include "ui/dpi_scale.h"
+#include "ui/keyboard_focus.h"
 #include "ui/pointer_input.h"
 
 namespace ui {
@@ -25,9 +27,10 @@ PanelElement SliderAt(std::int32_t screenX, std::int32_t screenY) {
     return IsSlider(e) ? e : PanelElement::None;
 }
 
-// The slider the keys move: the one under the pointer, else the one used last,
-// else the first of the two.
+// The slider the keys move: the focused one, else the one under the pointer,
+// else the one used last, else the first of the two.
 PanelElement KeyedSlider() {
+    if (const PanelElement focused = FocusedElement(); IsSlider(focused)) return focused;
     os::Point pointer;
     if (os::GetCursorPos(pointer)) {
         if (const PanelElement under = SliderAt(pointer.x, pointer.y); under != PanelElement::None) return under;
@@ -51,6 +54,20 @@ bool OnMainPageWithoutDrag() {
     return s.panelPage == core::PanelPage::MainPage && s.dragElement == PanelElement::None;
 }
 
+// The arrows and the page keys, on the main page only.
+bool StepKeyedSlider(double by) {
+    if (core::State().panelPage != core::PanelPage::MainPage) return false;
+    ShowFocusCues();
+    StepSlider(KeyedSlider(), by);
+    return true;
+}
+
+// Space and Enter: the focused control's click step; a slider has none.
+void ActOnFocus() {
+    const PanelElement focused = FocusedElement();
+    if (!IsSlider(focused)) ActivateElement(focused);
+}
+
 }  // namespace
 
 bool HandleMouseWheel(std::uintptr_t wParam, std::intptr_t lParam) {
@@ -71,16 +88,20 @@ bool HandleKeyDown(std::uintptr_t wParam, std::intptr_t lParam) {
         if (!repeat) core::RequestHidePopup();
         return true;
     }
-    if (!OnMainPageWithoutDrag()) return false;
+    if (core::State().dragElement != PanelElement::None) return false;
     switch (wParam) {
+        case os::VK_TAB:
+            MoveFocus((os::GetKeyState(os::VK_SHIFT) & 0x8000) != 0);
+            return true;
         case os::VK_SPACE:
         case os::VK_RETURN:
-            if (!repeat) ToggleVeil();
+            ShowFocusCues();
+            if (!repeat) ActOnFocus();
             return true;
-        case os::VK_UP: StepSlider(KeyedSlider(), kSliderStep); return true;
-        case os::VK_DOWN: StepSlider(KeyedSlider(), -kSliderStep); return true;
-        case os::VK_PRIOR: StepSlider(KeyedSlider(), kSliderPage); return true;
-        case os::VK_NEXT: StepSlider(KeyedSlider(), -kSliderPage); return true;
+        case os::VK_UP: return StepKeyedSlider(kSliderStep);
+        case os::VK_DOWN: return StepKeyedSlider(-kSliderStep);
+        case os::VK_PRIOR: return StepKeyedSlider(kSliderPage);
+        case os::VK_NEXT: return StepKeyedSlider(-kSliderPage);
         default: return false;
     }
 }

@@ -1,8 +1,9 @@
 #pragma once
 // The wheel and the keys on the popup, as on Windows' own flyouts: the wheel
-// over a slider moves it, Esc hides the popup, Space or Enter switches VEIL,
-// Up/Down and PageUp/PageDown move a slider. No focus rectangle is drawn and
-// nothing else on the panel changes.
+// over a slider moves it, Esc hides the popup, Tab and Shift+Tab move the
+// keyboard focus (ui/keyboard_focus.h), Space or Enter act on the focused
+// control, Up/Down and PageUp/PageDown move the focused slider, or with the
+// focus on no slider the one under the pointer, else the one used last.
 #include <cstdint>
 
 #include "core/app_state.h"

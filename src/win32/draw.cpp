@@ -109,6 +109,22 @@ bool SetViewportOrgEx(DcHandle dc, std::int32_t x, std::int32_t y) {
     return ::SetViewportOrgEx(ToNative<HDC>(dc), x, y, nullptr) != FALSE;
 }
 
+int GetMapMode(DcHandle dc) { return ::GetMapMode(ToNative<HDC>(dc)); }
+
+bool GetWindowExtEx(DcHandle dc, Size& extent) {
+    SIZE native{};
+    if (::GetWindowExtEx(ToNative<HDC>(dc), &native) == FALSE) return false;
+    extent = Size{native.cx, native.cy};
+    return true;
+}
+
+bool GetViewportExtEx(DcHandle dc, Size& extent) {
+    SIZE native{};
+    if (::GetViewportExtEx(ToNative<HDC>(dc), &native) == FALSE) return false;
+    extent = Size{native.cx, native.cy};
+    return true;
+}
+
 RegionHandle CreateRectRgn(std::int32_t left, std::int32_t top, std::int32_t right, std::int32_t bottom) {
     return FromNative<RegionHandle>(::CreateRectRgn(left, top, right, bottom));
 }

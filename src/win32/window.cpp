@@ -164,6 +164,7 @@ bool ShellNotifyIcon(std::uint32_t message, const TrayIconData& data) {
     native.uFlags = data.flags;
     native.uCallbackMessage = data.callbackMessage;
     native.hIcon = ToNative<HICON>(data.icon);
+    native.uVersion = data.version;
     // The last of szTip's 128 units stays the terminator of the zeroed record.
     const std::size_t tipLength = std::min(data.tip.size(), std::size(native.szTip) - 1);
     std::copy_n(data.tip.begin(), tipLength, native.szTip);

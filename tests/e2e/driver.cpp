@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "driver_access.h"
 #include "menu_probe.h"
 
 // driver_keys.cpp
@@ -30,6 +31,8 @@ namespace {
 constexpr int kOk = 0, kFailed = 1, kNotFound = 2, kUsage = 64;
 constexpr UINT kSendTimeoutMs = 5000;
 constexpr UINT WM_APP_TRAY = WM_USER + 1;
+constexpr UINT kTrayIconId = 1;
+constexpr UINT kNinSelect = WM_USER + 0;  // NIN_SELECT
 #ifndef MN_GETHMENU
 constexpr UINT MN_GETHMENU = 0x01E1;
 #endif
@@ -280,6 +283,18 @@ int CmdSendTime(wchar_t** a) {
 
 // ---- the tray menu ----
 
+// A click on the icon as the shell reports it to an icon of version 4: the
+// button's down and up, then the selection (left) or the context menu (right),
+// each with the event and the icon's id in lParam and the point in wParam.
+bool PostTrayClick(HWND w, UINT down, UINT up, UINT then) {
+  POINT at{};
+  GetCursorPos(&at);
+  const WPARAM anchor = MAKEWPARAM(static_cast<WORD>(at.x), static_cast<WORD>(at.y));
+  for (UINT event : {down, up, then})
+    if (!PostMessageW(w, WM_APP_TRAY, anchor, MAKELPARAM(event, kTrayIconId))) return false;
+  return true;
+}
+
 struct MenuItem {
   UINT id = 0;
   UINT type = 0;
@@ -443,7 +458,7 @@ int CmdTrayMenu(wchar_t** a, int extra) {
     Err(L"a menu of the target is already open");
     return kFailed;
   }
-  if (!PostMessageW(target, WM_APP_TRAY, 1, WM_RBUTTONUP)) { Err(L"PostMessage failed"); return kFailed; }
+  if (!PostTrayClick(target, WM_RBUTTONDOWN, WM_RBUTTONUP, WM_CONTEXTMENU)) { Err(L"PostMessage failed"); return kFailed; }
 
   HWND menuWnd = nullptr;
   if (!WaitUntil(timeout, [&] { return (menuWnd = OpenMenuOf(thread)) != nullptr; })) {
@@ -720,8 +735,7 @@ int CmdTrayClick(wchar_t** a, int extra) {
   LARGE_INTEGER f, t0, t1;
   QueryPerformanceFrequency(&f);
   QueryPerformanceCounter(&t0);
-  // The shell's callback for a left click on the icon: the mouse message in lParam.
-  if (!PostMessageW(w, WM_APP_TRAY, 1, WM_LBUTTONUP)) { Err(L"PostMessage failed"); return kFailed; }
+  if (!PostTrayClick(w, WM_LBUTTONDOWN, WM_LBUTTONUP, kNinSelect)) { Err(L"PostMessage failed"); return kFailed; }
   if (extra == 0) return kOk;
   DWORD timeout;
   if (!ParseTimeout(a[2], timeout)) return kUsage;
@@ -1142,6 +1156,38 @@ struct Command {
   int (*run)(wchar_t** args, int extra);
 };
 
+// ---- screen readers (driver_access.cpp) ----
+
+int CmdAccTree(wchar_t** a) {
+  HWND w = FindTarget(a[0], a[1]);
+  if (!w) { Err(L"window not found"); return kNotFound; }
+  std::vector<std::wstring> lines;
+  std::wstring error;
+  if (!ReadAccessibleTree(w, lines, error)) { Err(error); return kFailed; }
+  for (const std::wstring& line : lines) Out(line);
+  return kOk;
+}
+
+int CmdAccDo(wchar_t** a) {
+  HWND w = FindTarget(a[0], a[1]);
+  if (!w) { Err(L"window not found"); return kNotFound; }
+  std::wstring error;
+  if (!DoDefaultActionOf(w, a[2], error)) { Err(error); return kFailed; }
+  return kOk;
+}
+
+int CmdAccEvent(wchar_t** a) {
+  long long event;
+  DWORD timeout;
+  if (!ParseNumber(a[2], event) || event <= 0 || event > 0x7FFFFFFF || !ParseTimeout(a[3], timeout)) return kUsage;
+  HWND w = FindTarget(a[0], a[1]);
+  if (!w) { Err(L"window not found"); return kNotFound; }
+  std::wstring line, error;
+  if (!WaitForWinEvent(w, static_cast<DWORD>(event), timeout, line, error)) { Err(error); return kFailed; }
+  Out(line);
+  return kOk;
+}
+
 template <int (*F)(wchar_t**)>
 int NoExtra(wchar_t** a, int) {
   return F(a);
@@ -1209,6 +1255,11 @@ const Command kCommands[] = {
     {L"mutex-hold", 2, 1, "mutex-hold <name> <ms> [release-file]  prints held (or existed)", CmdMutexHold},
     {L"local-time", 0, 0, "local-time                              prints the local clock as HH:MM:SS",
      NoExtra<CmdLocalTime>},
+    {L"acc-tree", 2, 0, "acc-tree <class> <title|*>              prints id role name value states location per object",
+     NoExtra<CmdAccTree>},
+    {L"acc-do", 3, 0, "acc-do <class> <title|*> <child-name>   accDoDefaultAction on that child", NoExtra<CmdAccDo>},
+    {L"acc-event", 4, 0, "acc-event <class> <title|*> <event> <timeout-ms>  prints ready, then the child's id name value",
+     NoExtra<CmdAccEvent>},
     {L"send-timed", 6, 0, "send-timed <class> <title|*> <msg> <wParam> <count> <gap-ms>  prints median, min, max us",
      NoExtra<CmdSendTimed>},
     {L"chord", 1, 7, "chord <vk> [<vk>...]                    the keys down in order, then up in reverse (SendInput)",

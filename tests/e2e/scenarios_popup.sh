@@ -2,7 +2,8 @@
 
 WM_CLOSE=0x0010
 WM_APP_TRAY=0x0401
-WM_LBUTTONUP=0x0202
+# The version-4 callback's selection (NIN_SELECT) of icon 1, as the shell sends it after a click.
+TRAY_SELECT=0x10400
 
 # Without a window manager, hiding a window that was activated waits 2 s unless Wine leaves
 # window management to itself.
@@ -51,14 +52,14 @@ scenario_popup_reopen_guard() {
   tray_click
   wait_popup_visible 1 "the popup did not open"
   step "a tray click within 250 ms of a hide is ignored"
-  drv post-pair "$CLASS" "$TITLE" $WM_CLOSE 0 0 $WM_APP_TRAY 1 $WM_LBUTTONUP 60 || fail "post-pair"
+  drv post-pair "$CLASS" "$TITLE" $WM_CLOSE 0 0 $WM_APP_TRAY 0 $TRAY_SELECT 60 || fail "post-pair"
   sleep 0.5
   expect_eq "$(popup_visible)" 0 "visible after a click 60 ms after the hide"
   step "one after 250 ms opens it again"
   # Timed from a hide already seen (the check above): two posted messages 400 ms apart can reach
   # a busy program together, which would turn the click into one right after the hide.
   sleep 0.3
-  drv post "$CLASS" "$TITLE" $WM_APP_TRAY 1 $WM_LBUTTONUP || fail "post"
+  drv post "$CLASS" "$TITLE" $WM_APP_TRAY 0 $TRAY_SELECT || fail "post"
   wait_popup_visible 1 "a click long after the hide did not reopen the popup"
 }
 

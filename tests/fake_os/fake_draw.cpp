@@ -293,6 +293,25 @@ bool SetViewportExtEx(DcHandle dc, std::int32_t cx, std::int32_t cy) {
     return true;
 }
 
+int GetMapMode(DcHandle dc) {
+    const DcState* s = FindDc(dc, "GetMapMode");
+    return s != nullptr ? s->mapMode : 0;
+}
+
+bool GetWindowExtEx(DcHandle dc, Size& extent) {
+    const DcState* s = FindDc(dc, "GetWindowExtEx");
+    if (s == nullptr) return false;
+    extent = s->windowExtent;
+    return true;
+}
+
+bool GetViewportExtEx(DcHandle dc, Size& extent) {
+    const DcState* s = FindDc(dc, "GetViewportExtEx");
+    if (s == nullptr) return false;
+    extent = s->viewportExtent;
+    return true;
+}
+
 bool SetViewportOrgEx(DcHandle dc, std::int32_t x, std::int32_t y) {
     DcState* s = FindDc(dc, "SetViewportOrgEx");
     if (s == nullptr) return false;
@@ -422,6 +441,7 @@ int DrawText(DcHandle dc, std::u16string_view text, Rect& rect, std::uint32_t fo
     if (s == nullptr) return 0;
     if ((format & DT_CALCRECT) != 0) {
         // Measures and draws nothing: the rectangle grows or shrinks to the text.
+        ++D().textMeasurements;
         const Size size = fake::detail::MeasureText(text, fake::detail::SelectedFontSpec(*s), s->mapMode,
                                                     s->windowExtent, s->viewportExtent);
         rect.right = rect.left + size.cx;
@@ -441,7 +461,9 @@ int DrawText(DcHandle dc, std::u16string_view text, Rect& rect, std::uint32_t fo
 
 bool GetTextExtentPoint32(DcHandle dc, std::u16string_view text, Size& size) {
     DcState* s = FindDc(dc, "GetTextExtentPoint32");
-    if (s == nullptr || D().failTextExtent) return false;
+    if (s == nullptr) return false;
+    ++D().textMeasurements;
+    if (D().failTextExtent) return false;
     size = fake::detail::MeasureText(text, fake::detail::SelectedFontSpec(*s), s->mapMode, s->windowExtent,
                                      s->viewportExtent);
     return true;
@@ -500,6 +522,7 @@ void ForgetDrawingHistory() {
 
 std::size_t PaintCount() { return D().paints; }
 std::size_t EndPaintCount() { return D().endPaints; }
+std::size_t TextMeasurements() { return D().textMeasurements; }
 
 void FailBeginPaint(bool fail) { D().failBeginPaint = fail; }
 void SetPaintArea(const os::Rect& area) { D().paintArea = area; }

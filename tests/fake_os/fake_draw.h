@@ -88,6 +88,9 @@ void ForgetDrawingHistory();
 std::size_t PaintCount();
 std::size_t EndPaintCount();
 
+// DrawText(DT_CALCRECT) and GetTextExtentPoint32 calls since Reset(), failed ones included.
+std::size_t TextMeasurements();
+
 void FailBeginPaint(bool fail = true);
 // The rectangle BeginPaint gives as rcPaint from now on (the whole client area
 // until set); an empty one is a WM_PAINT with nothing invalid.

@@ -54,6 +54,7 @@ struct DrawState {
     std::vector<BitmapCreation> bitmapCreations;
     std::size_t paints = 0;
     std::size_t endPaints = 0;
+    std::size_t textMeasurements = 0;
     bool failBeginPaint = false;
     std::optional<os::Rect> paintArea;  // rcPaint; the whole client area when unset
     bool failCompatibleDc = false;

@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "fake_os/fake_access_state.h"
 #include "fake_os/fake_diagnostics_state.h"
 #include "fake_os/fake_brightness_state.h"
 #include "fake_os/fake_colour_state.h"
@@ -185,6 +186,7 @@ struct Machine {
     std::vector<TrayCall> trayCalls;
     int trayAddRefusals = 0;
     bool trayAddRefusedAlways = false;
+    bool traySetVersionRefused = false;
 
     // Registry.
     std::map<std::pair<os::RegRoot, std::u16string>, RegKeyNode> keys;
@@ -273,6 +275,8 @@ struct Machine {
     ForegroundWatchState foregroundWatch;
     // Hotkeys, the keyboard, WM_COPYDATA and layered windows.
     HotkeysState hotkeys;
+    // High contrast, keys, WinEvents and accessible objects.
+    AccessState access;
 };
 
 Machine& M();

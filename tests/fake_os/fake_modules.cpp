@@ -52,6 +52,7 @@ void ResetModules(Machine&) {
     Define(u"Shcore.dll", {"SetProcessDpiAwareness", "GetDpiForMonitor"});
     Define(u"Magnification.dll", {"MagInitialize", "MagUninitialize", "MagSetFullscreenColorEffect"});
     Define(u"dwmapi.dll", {"DwmSetWindowAttribute", "DwmIsCompositionEnabled", "DwmGetWindowAttribute"});
+    Define(u"oleacc.dll", {"LresultFromObject", "CreateStdAccessibleObject"});
     Define(u"dxva2.dll", {"GetNumberOfPhysicalMonitorsFromHMONITOR", "GetPhysicalMonitorsFromHMONITOR",
                           "DestroyPhysicalMonitors", "GetMonitorCapabilities", "GetMonitorBrightness",
                           "SetMonitorBrightness"});

@@ -9,7 +9,8 @@
 //   the file C:\Program Files\Duskveil\Duskveil.exe (the executable path);
 // - registry keys HKCU\SOFTWARE\Microsoft\Windows\CurrentVersion\Run and
 //   HKLM\SOFTWARE\Microsoft\Windows NT\CurrentVersion\ICM, without values;
-// - libraries Shcore.dll, Magnification.dll, dwmapi.dll and dxva2.dll present, ntdll.dll always loaded;
+// - libraries Shcore.dll, Magnification.dll, dwmapi.dll, dxva2.dll and oleacc.dll present, ntdll.dll
+//   always loaded;
 // - icon resources 101, 102 and 103 in the executable; window DPI 96;
 // - not elevated, tray and shell ready, every call succeeding.
 //
@@ -349,6 +350,7 @@ struct TrayIconRecord {
     std::uint32_t callbackMessage = 0;
     os::IconHandle icon;
     std::u16string tip;
+    std::uint32_t version = 0;  // NIM_SETVERSION's; 0 for a new icon
 };
 struct TrayCall {
     std::uint32_t message = 0;
@@ -363,6 +365,20 @@ const std::vector<TrayCall>& TrayCalls();
 void RefuseTrayAdds(int count);
 // Every NIM_ADD fails until called again with false.
 void RefuseTrayAddsAlways(bool refuse = true);
+// NIM_SETVERSION fails (a shell that keeps the old callbacks).
+void RefuseTraySetVersion(bool refuse = true);
+// The shell's callbacks for the first icon, sent at once, as the shell sends
+// them for the icon's version: with version 4 the event in lParam's low word,
+// the icon's id in its high word and the anchor point in wParam; before it the
+// plain mouse message in lParam. A click is the button's down and up, and with
+// version 4 then NIN_SELECT (left) or WM_CONTEXTMENU (right), at the cursor.
+// The keyboard (Win+B and the arrows, then Enter or Space; Shift+F10 or the
+// menu key) reaches the icon with version 4 only, anchored at the icon.
+inline constexpr os::Point kTrayIconAnchor{1880, 1060};
+void ClickTrayIcon();
+void RightClickTrayIcon();
+void SelectTrayIconByKeyboard();
+void OpenTrayMenuByKeyboard();
 
 // ---- Registry -------------------------------------------------------------
 inline constexpr std::int32_t kErrorInvalidHandle = 6;

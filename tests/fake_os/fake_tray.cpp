@@ -59,6 +59,10 @@ bool ShellNotifyIcon(std::uint32_t message, const TrayIconData& data) {
         const auto icon = FindIcon(data);
         ok = icon != m.trayIcons.end();
         if (ok) TakeFields(*icon, data);
+    } else if (message == NIM_SETVERSION) {
+        const auto icon = FindIcon(data);
+        ok = icon != m.trayIcons.end() && !m.traySetVersionRefused && data.version <= NOTIFYICON_VERSION_4;
+        if (ok) icon->version = data.version;
     } else if (message == NIM_DELETE) {
         const auto icon = FindIcon(data);
         ok = icon != m.trayIcons.end();
@@ -81,6 +85,42 @@ std::size_t TrayIconCount() { return M().trayIcons.size(); }
 const std::vector<TrayCall>& TrayCalls() { return M().trayCalls; }
 void RefuseTrayAdds(int count) { M().trayAddRefusals = count; }
 void RefuseTrayAddsAlways(bool refuse) { M().trayAddRefusedAlways = refuse; }
+void RefuseTraySetVersion(bool refuse) { M().traySetVersionRefused = refuse; }
+
+namespace {
+
+// One callback as the shell sends it for the icon's version.
+void Notify(const TrayIconRecord& icon, std::uint32_t event, os::Point anchor) {
+    if (icon.version >= os::NOTIFYICON_VERSION_4) {
+        const auto wParam = static_cast<std::uintptr_t>((static_cast<std::uint32_t>(anchor.y & 0xFFFF) << 16) |
+                                                        static_cast<std::uint32_t>(anchor.x & 0xFFFF));
+        const auto lParam = static_cast<std::intptr_t>((icon.id << 16) | (event & 0xFFFF));
+        detail::SendToWindow(icon.window, icon.callbackMessage, wParam, lParam);
+    } else {
+        detail::SendToWindow(icon.window, icon.callbackMessage, icon.id, static_cast<std::intptr_t>(event));
+    }
+}
+
+void Click(std::uint32_t down, std::uint32_t up, std::uint32_t then) {
+    const std::optional<TrayIconRecord> icon = TrayIcon();
+    if (!icon) return;
+    const os::Point at = M().cursor;
+    Notify(*icon, down, at);
+    Notify(*icon, up, at);
+    if (icon->version >= os::NOTIFYICON_VERSION_4) Notify(*icon, then, at);
+}
+
+void Key(std::uint32_t event) {
+    const std::optional<TrayIconRecord> icon = TrayIcon();
+    if (icon && icon->version >= os::NOTIFYICON_VERSION_4) Notify(*icon, event, kTrayIconAnchor);
+}
+
+}  // namespace
+
+void ClickTrayIcon() { Click(os::WM_LBUTTONDOWN, os::WM_LBUTTONUP, os::NIN_SELECT); }
+void RightClickTrayIcon() { Click(os::WM_RBUTTONDOWN, os::WM_RBUTTONUP, os::WM_CONTEXTMENU); }
+void SelectTrayIconByKeyboard() { Key(os::NIN_KEYSELECT); }
+void OpenTrayMenuByKeyboard() { Key(os::WM_CONTEXTMENU); }
 
 void RestartExplorer() {
     M().trayIcons.clear();

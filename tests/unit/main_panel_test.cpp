@@ -365,15 +365,17 @@ TEST_F(MainPanelTest, WithoutItsIconVeilIsCentredAlone) {
     EXPECT_TRUE(painttest::operator==(FindText(u"VEIL")->rect, {142, 479, 184, 527}));
 }
 
-TEST_F(MainPanelTest, AnOddGapIsTruncatedAndAFailedMeasureCountsAsZeroWidth) {
-    fake::SetTextUnitsPerCharacter(8);  // 32: s = (272 - 30 - 32) / 2 = 105
-    Paint();
-    EXPECT_EQ(Calls(DrawKind::Icon)[0].rect.left, 129);
+TEST_F(MainPanelTest, AFailedMeasureCountsAsZeroWidthAndAnOddGapIsTruncated) {
     fake::SetTextUnitsPerCharacter(9);
     fake::FailTextExtent();
     Paint();  // w = 0: s = 121
     EXPECT_EQ(Calls(DrawKind::Icon)[0].rect.left, 145);
     EXPECT_TRUE(painttest::operator==(FindText(u"VEIL")->rect, {175, 479, 181, 527}));
+    // A failed measure is not remembered: the next paint measures again.
+    fake::FailTextExtent(false);
+    fake::SetTextUnitsPerCharacter(8);  // 32: s = (272 - 30 - 32) / 2 = 105
+    Paint();
+    EXPECT_EQ(Calls(DrawKind::Icon)[0].rect.left, 129);
 }
 
 // ---- missing fonts ----

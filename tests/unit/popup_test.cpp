@@ -24,7 +24,7 @@ std::intptr_t Send(std::uint32_t message, std::uintptr_t wParam = 0, std::intptr
     return app::WindowProc(Main(), message, wParam, lParam);
 }
 
-void TrayClick() { Send(core::WM_APP_TRAY, 1, os::WM_LBUTTONUP); }
+void TrayClick() { fake::ClickTrayIcon(); }
 
 os::Rect WindowRect() {
     const fake::WindowRecord* w = fake::Window(Main());

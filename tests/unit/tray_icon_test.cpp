@@ -22,8 +22,9 @@ int TrayAdds() {
     return n;
 }
 
-void SendTray(std::intptr_t mouseMessage) {
-    app::WindowProc(core::State().mainWindow, core::WM_APP_TRAY, 1, mouseMessage);
+// One callback of the version-4 shell: the event and the icon's id.
+void SendTray(std::intptr_t event) {
+    app::WindowProc(core::State().mainWindow, core::WM_APP_TRAY, 0, (std::intptr_t{1} << 16) | event);
 }
 
 struct TooltipCase {
@@ -146,7 +147,7 @@ TEST_F(TrayTest, MenuListsItsItemsWithCheckMarksAndOwnsTheForeground) {
     fake::SetMenuHook([&](const fake::MenuTrackCall&) { trackingDuringMenu = core::State().menuTracking; });
     fake::SetCursorPos(1500, 1000);
     ASSERT_EQ(Run([] {
-                  SendTray(os::WM_RBUTTONUP);
+                  fake::RightClickTrayIcon();
                   EXPECT_FALSE(core::State().menuTracking);
               }),
               0);
@@ -181,13 +182,13 @@ TEST_F(TrayTest, MenuListsItsItemsWithCheckMarksAndOwnsTheForeground) {
 TEST_F(TrayTest, LaunchAtStartupTogglesTheRunEntryAndSavesTheFlag) {
     ASSERT_EQ(Run([] {
                   fake::QueueMenuCommand(1);
-                  SendTray(os::WM_RBUTTONUP);
+                  fake::RightClickTrayIcon();
                   EXPECT_EQ(fake::RegString(os::RegRoot::CurrentUser, persist::kRunKey, persist::kRunValue),
                             u"\"C:\\Program Files\\Duskveil\\Duskveil.exe\"");
                   EXPECT_NE(fake::ReadFile(apptest::kSettingsPath).find("LaunchAtStart=1"), std::string::npos);
 
                   fake::QueueMenuCommand(1);
-                  SendTray(os::WM_RBUTTONUP);
+                  fake::RightClickTrayIcon();
                   EXPECT_EQ(fake::MenuTracks().back().items[0].flags & os::MF_CHECKED, os::MF_CHECKED);
                   EXPECT_FALSE(fake::RegValue(os::RegRoot::CurrentUser, persist::kRunKey, persist::kRunValue));
                   EXPECT_NE(fake::ReadFile(apptest::kSettingsPath).find("LaunchAtStart=0"), std::string::npos);
@@ -201,7 +202,7 @@ TEST_F(TrayTest, QuitFromTheMenuEndsTheProgramWithCodeZero) {
     bool quitFromMenu = false;
     const int exitCode = Run([&] {
         fake::QueueMenuCommand(2);
-        SendTray(os::WM_RBUTTONUP);
+        fake::RightClickTrayIcon();
         quitFromMenu = fake::Window(core::State().mainWindow) == nullptr;
     });
     EXPECT_EQ(exitCode, 0);
@@ -212,15 +213,18 @@ TEST_F(TrayTest, QuitFromTheMenuEndsTheProgramWithCodeZero) {
 
 TEST_F(TrayTest, DismissedMenuAndOtherClicksChangeNothing) {
     ASSERT_EQ(Run([] {
-                  SendTray(os::WM_RBUTTONUP);  // dismissed: command 0
-                  for (std::intptr_t m : {os::WM_MOUSEMOVE, os::WM_LBUTTONDOWN, os::WM_LBUTTONDBLCLK, os::WM_RBUTTONDOWN,
-                                          os::WM_MBUTTONUP})
+                  fake::RightClickTrayIcon();  // dismissed: command 0
+                  // The button messages of a version-4 icon act through NIN_SELECT and
+                  // WM_CONTEXTMENU only; the others never act.
+                  for (std::intptr_t m : {os::WM_MOUSEMOVE, os::WM_LBUTTONDOWN, os::WM_LBUTTONUP, os::WM_LBUTTONDBLCLK,
+                                          os::WM_RBUTTONDOWN, os::WM_RBUTTONUP, os::WM_MBUTTONUP})
                       SendTray(m);
+                  EXPECT_FALSE(fake::Window(core::State().mainWindow)->visible);
                   EXPECT_EQ(fake::MenuTracks().size(), 1u);
                   EXPECT_TRUE(fake::RegWrites().empty());
                   EXPECT_FALSE(fake::FileExists(apptest::kSettingsPath));
                   fake::FailCreatePopupMenu();
-                  SendTray(os::WM_RBUTTONUP);
+                  fake::RightClickTrayIcon();
                   EXPECT_EQ(fake::MenuTracks().size(), 1u);
               }),
               0);

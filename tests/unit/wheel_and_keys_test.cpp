@@ -169,12 +169,12 @@ TEST_F(WheelAndKeysTest, SpaceAndEnterSwitchVeilOncePerPress) {
                   const os::ColorMatrix m = fake::ScreenColorEffect();
                   EXPECT_EQ(m[0] + m[6] + m[12], 3.0f) << "the filter came off the screen";
                   EXPECT_EQ(fake::TimerPeriod(core::TIMER_SAVE), 500u);
-                  // Not on the settings page, where VEIL is not shown.
+                  // Not on the settings page, where VEIL is not shown: there Space acts
+                  // on the control the focus starts on, CLOSE.
                   s.panelPage = core::PanelPage::SettingsPage;
-                  const std::size_t passed = DefaultHandled();
                   Key(os::VK_SPACE);
                   EXPECT_FALSE(s.filter.enabled);
-                  EXPECT_EQ(DefaultHandled(), passed + 1);
+                  EXPECT_EQ(s.panelPage, core::PanelPage::MainPage);
               }),
               0);
 }
@@ -205,7 +205,7 @@ TEST_F(WheelAndKeysTest, ArrowsAndPagesMoveTheSliderUnderThePointerElseTheOneUse
                   // Keys the popup does not take go on to DefWindowProc.
                   const std::size_t passed = DefaultHandled();
                   Key(0x41);
-                  Key(0x09);
+                  Key(0x70);  // F1
                   EXPECT_EQ(DefaultHandled(), passed + 2);
               }),
               0);

@@ -6,6 +6,7 @@
 #include "core/app_state.h"
 #include "os/window_placement.h"
 #include "schedule/schedule.h"
+#include "ui/keyboard_focus.h"
 #include "ui/pointer_input.h"
 #include "ui/wheel_and_keys.h"
 
@@ -36,11 +37,14 @@ void PerformQuickAction(QuickAction action) {
     const core::AppState& s = core::State();
     switch (action) {
         case QuickAction::Open:
-            // Shown through the tray click's own path: placed, brought forward, given the keyboard.
-            if (os::IsWindowVisible(s.mainWindow))
+            // Shown through the tray click's own path: placed, brought forward, given the
+            // keyboard, with its focus on VEIL and, as it came from the keyboard, the ring.
+            if (os::IsWindowVisible(s.mainWindow)) {
                 HidePopup(s.mainWindow);
-            else
+            } else {
                 ShowPopup();
+                ui::ShowFocusCues();
+            }
             return;
         case QuickAction::Toggle: ui::ToggleVeil(); break;
         case QuickAction::On: SetVeil(true); break;

@@ -5,9 +5,12 @@
 #include "brightness/pwm_safe_controller.h"
 #include "core/product.h"
 #include "os/system.h"
+#include "pause/pause_layer.h"
 #include "schedule/schedule.h"
+#include "ui/hotkeys_row.h"
 #include "ui/main_panel.h"
 #include "ui/panel_layout.h"
+#include "ui/pause_notice.h"
 #include "ui/settings_panel.h"
 
 namespace ui {
@@ -59,6 +62,18 @@ std::u16string ScheduleValue() {
     return schedule::ModeLabel(mode) + u", " + schedule::TodayTimesText();
 }
 
+// The header's notice, read as one line: "Paused, until 14:32".
+std::u16string PauseNoticeText() {
+    const std::u16string reason = pausing::PauseReasonText();
+    return reason.empty() ? std::u16string(u"Paused") : u"Paused, " + reason;
+}
+bool PauseNoticeShown() { return core::PauseActive(core::State().pause); }
+
+std::u16string HotkeysValue() {
+    if (!core::State().hotkeys.enabled) return {};
+    return HotkeysDetailLine().text;
+}
+
 constexpr ControlEntry kMainPage[] = {
     {.element = PanelElement::SettingsButton, .name = u"Settings"},
     {.element = PanelElement::WarmthSlider,
@@ -87,6 +102,12 @@ constexpr ControlEntry kMainPage[] = {
      .kind = ControlKind::CheckButton,
      .name = u"Veil",
      .on = [] { return core::State().filter.enabled; }},
+    // Last, so that the children keep their numbers whether or not a pause is on;
+    // it is read right after VEIL, whose setting it holds back.
+    {.kind = ControlKind::StaticText,
+     .nameNow = PauseNoticeText,
+     .shown = PauseNoticeShown,
+     .rect = [] { return kPauseNoticeRect; }},
 };
 
 constexpr ControlEntry kSettingsPage[] = {
@@ -104,6 +125,15 @@ constexpr ControlEntry kSettingsPage[] = {
      .name = u"Legacy mode",
      .on = [] { return core::State().useLegacyGamma; }},
     {.element = PanelElement::AutoAtNightRow, .name = u"Auto at night", .value = ScheduleValue},
+    {.element = PanelElement::HotkeysRow,
+     .kind = ControlKind::CheckButton,
+     .name = u"Hotkeys",
+     .value = HotkeysValue,
+     .on = [] { return core::State().hotkeys.enabled; }},
+    {.element = PanelElement::PauseFullScreenRow,
+     .kind = ControlKind::CheckButton,
+     .name = u"Pause for full screen",
+     .on = [] { return core::State().pauseSettings.fullScreen; }},
     {.element = PanelElement::CopyFeedbackButton, .nameNow = CopyButtonName},
 };
 

@@ -15,8 +15,8 @@ namespace {
 constexpr std::uint32_t kRightMiddle = os::DT_RIGHT | os::DT_VCENTER | os::DT_SINGLELINE;
 // Right-aligned short of the gear (x 280). The reason may run left under the
 // word above it but stops clear of the title, whose text ends near x 100.
-constexpr os::Rect kPausedBox{150, 12, 272, 28};
-constexpr os::Rect kReasonBox{110, 28, 272, 44};
+constexpr os::Rect kPausedBox{150, kPauseNoticeRect.top, kPauseNoticeRect.right, 28};
+constexpr os::Rect kReasonBox{kPauseNoticeRect.left, 28, kPauseNoticeRect.right, kPauseNoticeRect.bottom};
 constexpr os::ColorRef kReasonText = os::Rgb(150, 150, 150);
 // A program's name can be any length; beyond this it is cut, the tooltip and the log keep it whole.
 constexpr std::size_t kReasonChars = 28;

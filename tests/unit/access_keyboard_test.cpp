@@ -75,7 +75,7 @@ TEST_F(KeyboardAccessTest, TabGoesThroughEachPageInReadingOrderAndWrapsShiftTabB
           E::PresetEvening, E::PresetNight}},
         {"settings page", [](core::AppState& s) { s.panelPage = core::PanelPage::SettingsPage; },
          {E::CloseButton, E::LaunchAtStartupRow, E::ExtremeDimRow, E::LegacyModeRow, E::AutoAtNightRow,
-          E::CopyFeedbackButton}},
+          E::HotkeysRow, E::PauseFullScreenRow, E::CopyFeedbackButton}},
     };
     for (const OrderCase& c : cases) {
         SCOPED_TRACE(c.name);

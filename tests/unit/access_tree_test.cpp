@@ -84,7 +84,8 @@ TEST_F(AccessibleTreeTest, EachPageListsItsControlsInReadingOrderWithTheirStateN
           {kPush, u"Day", u"", kFocusable, u"Press"},
           {kPush, u"Evening", u"", kFocusable, u"Press"},
           {kPush, u"Night", u"", kFocusable, u"Press"},
-          {kCheck, u"Veil", u"", kFocused, u"Check"}}},
+          {kCheck, u"Veil", u"", kFocused, u"Check"},
+          {kText, u"Paused", u"", kHidden | kReadOnly, u""}}},
         {"main page: on, NIGHT, dimmed, display locked",
          [](core::AppState& s) {
              s.filter = {true, 1.0, 0.29};
@@ -99,7 +100,25 @@ TEST_F(AccessibleTreeTest, EachPageListsItsControlsInReadingOrderWithTheirStateN
           {kPush, u"Day", u"", kFocusable, u"Press"},
           {kPush, u"Evening", u"", kFocusable, u"Press"},
           {kPush, u"Night", u"", kFocusable, u"Press"},
-          {kCheck, u"Veil", u"", kChecked | kFocused, u"Uncheck"}}},
+          {kCheck, u"Veil", u"", kChecked | kFocused, u"Uncheck"},
+          {kText, u"Paused", u"", kHidden | kReadOnly, u""}}},
+        {"main page: on, paused for an hour",
+         [](core::AppState& s) {
+             s.filter.enabled = true;
+             s.pause.hourActive = true;
+             s.pause.hourEndsMinute = 14 * 60 + 32;
+         },
+         {{kPush, u"Settings", u"", kFocusable, u"Press"},
+          {kSlider, u"Warmth", u"3,998K", kFocusable, u""},
+          {kSlider, u"Brightness", u"100%", kFocusable, u""},
+          {kPush, kBanner, u"", kHidden | kFocusable, u"Press"},
+          {kCheck, u"PWM-safe mode", u"", kHidden | kFocusable, u"Check"},
+          {kText, kHint, u"", kReadOnly, u""},
+          {kPush, u"Day", u"", kFocusable, u"Press"},
+          {kPush, u"Evening", u"", kFocusable, u"Press"},
+          {kPush, u"Night", u"", kFocusable, u"Press"},
+          {kCheck, u"Veil", u"", kChecked | kFocused, u"Uncheck"},
+          {kText, u"Paused, until 14:32", u"", kReadOnly, u""}}},
         {"main page: the gamma-fix banner takes the strip",
          [](core::AppState& s) { s.useLegacyGamma = s.rampRejected = s.pwmSafe.available = true; },
          {{kPush, u"Settings", u"", kFocusable, u"Press"},
@@ -111,7 +130,8 @@ TEST_F(AccessibleTreeTest, EachPageListsItsControlsInReadingOrderWithTheirStateN
           {kPush, u"Day", u"", kFocusable, u"Press"},
           {kPush, u"Evening", u"", kFocusable, u"Press"},
           {kPush, u"Night", u"", kFocusable, u"Press"},
-          {kCheck, u"Veil", u"", kFocused, u"Check"}}},
+          {kCheck, u"Veil", u"", kFocused, u"Check"},
+          {kText, u"Paused", u"", kHidden | kReadOnly, u""}}},
         {"settings page, rows off",
          [](core::AppState& s) { s.panelPage = core::PanelPage::SettingsPage; },
          {{kPush, u"Close", u"", kFocused, u"Press"},
@@ -119,11 +139,15 @@ TEST_F(AccessibleTreeTest, EachPageListsItsControlsInReadingOrderWithTheirStateN
           {kCheck, u"Allow extreme dim", u"", kFocusable, u"Check"},
           {kCheck, u"Legacy mode", u"", kFocusable, u"Check"},
           {kPush, u"Auto at night", u"OFF", kFocusable, u"Press"},
+          {kCheck, u"Hotkeys", u"TOGGLE \u00B7 Ctrl+Alt+Shift+F9", kChecked | kFocusable, u"Uncheck"},
+          {kCheck, u"Pause for full screen", u"", kFocusable, u"Check"},
           {kPush, u"Copy feedback for support", u"", kFocusable, u"Press"}}},
         {"settings page, rows on, copied, times",
          [](core::AppState& s) {
              s.panelPage = core::PanelPage::SettingsPage;
              s.launchAtStartup = s.allowExtremeDim = s.useLegacyGamma = true;
+             s.pauseSettings.fullScreen = true;
+             s.hotkeys.enabled = false;
              s.schedule.mode = core::ScheduleMode::Times;
              s.copiedUntil = fake::kDefaultTick + 5000;
          },
@@ -132,6 +156,8 @@ TEST_F(AccessibleTreeTest, EachPageListsItsControlsInReadingOrderWithTheirStateN
           {kCheck, u"Allow extreme dim", u"", kChecked | kFocusable, u"Uncheck"},
           {kCheck, u"Legacy mode", u"", kChecked | kFocusable, u"Uncheck"},
           {kPush, u"Auto at night", u"TIMES, ON 21:00 \u00B7 OFF 07:00", kFocusable, u"Press"},
+          {kCheck, u"Hotkeys", u"", kFocusable, u"Check"},
+          {kCheck, u"Pause for full screen", u"", kChecked | kFocusable, u"Uncheck"},
           {kPush, u"Copied. Paste into an email to support@duskveil.app", u"", kFocusable, u"Press"}}},
     };
     for (const TreeCase& c : cases) {
@@ -198,7 +224,7 @@ TEST_F(AccessibleTreeTest, LocationsAndHitsComeFromTheLayoutInScreenPixelsAtEith
                       expectAt(6, onScreen(c.hint));
                       expectAt(os::CHILDID_SELF, {w->x, w->y, w->x + w->width, w->y + w->height});
                       os::Rect unused;
-                      EXPECT_FALSE(app::LocateAccessible(11, unused));
+                      EXPECT_FALSE(app::LocateAccessible(12, unused));
 
                       const os::Rect veil = onScreen(c.veil);
                       const os::Rect hint = onScreen(c.hint);

@@ -20,6 +20,7 @@
 #include "fake_os/fake_popup.h"
 #include "os/win_constants.h"
 #include "os/window_placement.h"
+#include "ui/keyboard_focus.h"
 
 namespace {
 
@@ -174,6 +175,9 @@ TEST_F(HotkeyActionsTest, OpenShowsThePopupWithTheKeyboardAndHidesItAgain) {
                   EXPECT_TRUE(fake::Window(main)->visible);
                   EXPECT_EQ(fake::Foreground(), main);
                   EXPECT_TRUE(S().popupHadFocus);
+                  // From the keyboard: the focus on VEIL, its ring drawn at once.
+                  EXPECT_EQ(ui::FocusedElement(), core::PanelElement::VeilButton);
+                  EXPECT_TRUE(S().focusCuesShown);
                   EXPECT_FALSE(IndicatorVisible());
                   EXPECT_EQ(S().filter.enabled, before.enabled);
                   Tap(kOpen);

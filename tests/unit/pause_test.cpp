@@ -46,7 +46,7 @@ void ClickPauseRow() {
     Press(160, 400);
     core::State().panelPage = core::PanelPage::MainPage;
 }
-void RightClickTray() { Send(core::WM_APP_TRAY, 0, os::WM_RBUTTONUP); }
+void RightClickTray() { fake::RightClickTrayIcon(); }
 void ChooseFromTrayMenu(core::TrayCommand command) {
     fake::QueueMenuCommand(static_cast<int>(command));
     RightClickTray();

@@ -30,7 +30,8 @@ MAIN_TREE=$'0\tclient\tDuskveil\t\tfocusable
 7\tpushbutton\tDay\t\tfocusable
 8\tpushbutton\tEvening\t\tfocusable
 9\tpushbutton\tNight\t\tfocusable
-10\tcheckbutton\tVeil\t\tfocused,focusable'
+10\tcheckbutton\tVeil\t\tfocused,focusable
+11\ttext\tPaused\t\tinvisible,readonly'
 
 SETTINGS_TREE=$'0\tclient\tDuskveil\t\tfocusable
 1\tpushbutton\tClose\t\tfocused,focusable
@@ -38,7 +39,9 @@ SETTINGS_TREE=$'0\tclient\tDuskveil\t\tfocusable
 3\tcheckbutton\tAllow extreme dim\t\tfocusable
 4\tcheckbutton\tLegacy mode\t\tfocusable
 5\tpushbutton\tAuto at night\tOFF\tfocusable
-6\tpushbutton\tCopy feedback for support\t\tfocusable'
+6\tcheckbutton\tHotkeys\tTOGGLE \u00B7 Ctrl+Alt+Shift+F9\tchecked,focusable
+7\tcheckbutton\tPause for full screen\t\tfocusable
+8\tpushbutton\tCopy feedback for support\t\tfocusable'
 
 scenario_access_tree_both_pages() {
   popup_open_at_corner

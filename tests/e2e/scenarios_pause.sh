@@ -98,6 +98,10 @@ scenario_pause_for_an_hour_from_the_tray() {
   [[ -n $line ]] || fail "no 'Pause: until HH:MM' line"
   # The menu takes the foreground for the main window, which is the popup: it stays open.
   wait_popup_visible 1 "the popup closed with the menu"
+  # A screen reader reads the header's notice after VEIL.
+  local notice
+  notice=$(acc_tree_without_locations | grep -P '^11\t' || true)
+  expect_eq "$notice" $'11\ttext\tPaused, '"${line#Pause: }"$'\t\treadonly' "the pause as a screen reader reads it"
   popup_click 292 29
   sleep 0.3
   popup_click 160 489

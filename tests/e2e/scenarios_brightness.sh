@@ -357,8 +357,11 @@ scenario_pwm_safe_slow_monitors_keep_the_window_answering() {
   on=$(drv slowest-reply "$CLASS" "$TITLE" 6500 5) || fail "the window did not answer (mode on)"
   printf '   slowest reply, mode off: %s ms (%s probes); mode on: %s ms (%s probes)\n' ${off} ${on}
   local offMs=${off%% *} onMs=${on%% *}
-  step "with the mode on no reply is more than one frame slower than with it off"
-  awk -v on="$onMs" -v off="$offMs" 'BEGIN { exit !(on <= off + 16) }' ||
+  step "with the mode on no reply waits for a device call"
+  # Either within a frame of the mode-off floor, or short of half of one 300 ms call: a busy
+  # machine holds an idle window that long now and then (seen between two polls, with no job
+  # out), where a device call on the window's thread would hold it 300 ms at least.
+  awk -v on="$onMs" -v off="$offMs" 'BEGIN { exit !(on <= off + 16 || on < 150) }' ||
     fail "slowest reply $onMs ms with the mode on against $offMs ms with it off"
   quit_app 2
   expect_eq "$(monitor_level 0) $(monitor_level 1)" "40 60" "levels after Quit"

@@ -17,7 +17,6 @@ constexpr std::uint32_t kRightMiddle = os::DT_RIGHT | os::DT_VCENTER | os::DT_SI
 // word above it but stops clear of the title, whose text ends near x 100.
 constexpr os::Rect kPausedBox{150, kPauseNoticeRect.top, kPauseNoticeRect.right, 28};
 constexpr os::Rect kReasonBox{kPauseNoticeRect.left, 28, kPauseNoticeRect.right, kPauseNoticeRect.bottom};
-constexpr os::ColorRef kReasonText = os::Rgb(150, 150, 150);
 // A program's name can be any length; beyond this it is cut, the tooltip and the log keep it whole.
 constexpr std::size_t kReasonChars = 28;
 
@@ -29,7 +28,7 @@ void DrawPauseNotice(os::DcHandle dc) {
     if (reason.size() > kReasonChars) reason = reason.substr(0, kReasonChars - 1) + u"\u2026";
     const core::AppState& s = core::State();
     DrawLabel(dc, u"PAUSED", kPausedBox, s.fontSmall, theme::kAttention, kRightMiddle);
-    DrawLabel(dc, reason, kReasonBox, s.fontSmall, kReasonText, kRightMiddle);
+    DrawLabel(dc, reason, kReasonBox, s.fontSmall, theme::kDetailText, kRightMiddle);
 }
 
 }  // namespace ui

@@ -19,8 +19,6 @@ namespace {
 constexpr std::uint32_t kCentred = os::DT_CENTER | os::DT_VCENTER | os::DT_SINGLELINE;
 constexpr std::uint32_t kLeftMiddle = os::DT_LEFT | os::DT_VCENTER | os::DT_SINGLELINE;
 constexpr std::uint32_t kRightMiddle = os::DT_RIGHT | os::DT_VCENTER | os::DT_SINGLELINE;
-// The second line of the schedule and hotkeys rows, quieter than the values.
-constexpr os::ColorRef kRowDetailText = os::Rgb(150, 150, 150);
 
 struct SettingRow {
     core::PanelElement element;
@@ -74,7 +72,7 @@ void DrawScheduleRow(os::DcHandle dc) {
     const core::AppState& s = core::State();
     const bool on = s.schedule.mode != core::ScheduleMode::Off;
     DrawTwoLineRow(dc, core::PanelElement::AutoAtNightRow, u"AUTO AT NIGHT", schedule::ModeLabel(s.schedule.mode),
-                   on ? schedule::TodayTimesText() : std::u16string(), kRowDetailText);
+                   on ? schedule::TodayTimesText() : std::u16string(), theme::kDetailText);
 }
 
 // HOTKEYS: on or off, and while on the combination that switches the veil, or
@@ -83,7 +81,7 @@ void DrawHotkeysRow(os::DcHandle dc) {
     const bool on = core::State().hotkeys.enabled;
     const HotkeysRowDetail detail = on ? HotkeysDetailLine() : HotkeysRowDetail{};
     DrawTwoLineRow(dc, core::PanelElement::HotkeysRow, u"HOTKEYS", on ? u"ON" : u"OFF", detail.text,
-                   detail.attention ? theme::kAttention : kRowDetailText);
+                   detail.attention ? theme::kAttention : theme::kDetailText);
 }
 
 void DrawCopyButton(os::DcHandle dc, bool copied) {

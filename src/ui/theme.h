@@ -18,6 +18,8 @@ inline constexpr os::ColorRef kBackground = os::Rgb(13, 13, 13);
 inline constexpr os::ColorRef kHeaderBand = os::Rgb(25, 25, 25);
 inline constexpr os::ColorRef kInactiveText = os::Rgb(102, 102, 102);  // header title, gear, OFF
 inline constexpr os::ColorRef kPrimaryText = os::Rgb(255, 255, 255);
+// A second line under a value: the schedule's times, the hotkey, the pause's reason.
+inline constexpr os::ColorRef kDetailText = os::Rgb(150, 150, 150);
 inline constexpr os::ColorRef kAccent = os::Rgb(255, 0, 0);
 inline constexpr os::ColorRef kAttention = os::Rgb(255, 210, 0);
 inline constexpr os::ColorRef kConfirmed = os::Rgb(0, 214, 124);

@@ -60,6 +60,13 @@ ensure_template() {
   local lock
   exec {lock}>"$E2E_WORK/template.lock"
   flock -w 300 "$lock" || die "timed out waiting for another run to build the Wine prefix template"
+  # A scenario that once wrote a double through a shared link (below) left it in the template,
+  # where every later prefix would get it in place of Wine's own: such a template is built again.
+  local double
+  for double in "${E2E_TOOLS:-/nonexistent}"/*.dll; do
+    [[ -f $double ]] && cmp -s "$double" "$TEMPLATE/drive_c/windows/system32/${double##*/}" &&
+      rm -f "$TEMPLATE/.e2e-ready"
+  done
   if [[ ! -f $TEMPLATE/.e2e-ready ]]; then
     local old
     for old in "$E2E_WORK"/prefix-template-*; do
@@ -79,7 +86,10 @@ ensure_template() {
 # The program files of a prefix are only ever read (Wine rewrites them only when it updates a
 # prefix to a new Wine, which gives a new template key), so they are shared as hard links; every
 # other file (registry, profiles, .ini files) is a copy of its own. That makes a copy take
-# 15 MB instead of 700.
+# 15 MB instead of 700. A scenario that puts a file of its own in place of one of them must
+# replace the link (cp --remove-destination), never write through it: cp alone would rewrite the
+# template and the same file of every prefix running beside it, and a program of another scenario
+# that loads that DLL while it is half written dies in Wine's loader.
 PROGRAM_FILE_PATTERNS=('*.dll' '*.exe' '*.sys' '*.drv')
 
 clone_prefix() {  # template destination

@@ -10,7 +10,9 @@ MONITOR0='DXVA2:\\.\DISPLAY1#0'
 # Puts the double into the system folder, where the program loads dxva2.dll from (ahead of Wine's
 # own, by the override), with these physical monitors ("<min> <current> <max> [flags]").
 use_dxva2() {
-  cp "$E2E_TOOLS/dxva2.dll" "$SYSTEM32/"
+  # Wine's own dxva2.dll there is a hard link shared with the template and the other prefixes.
+  cp --remove-destination "$E2E_TOOLS/dxva2.dll" "$SYSTEM32/"
+  (($(stat -c %h "$SYSTEM32/dxva2.dll") == 1)) || fail "the dxva2 double shares its file with another prefix"
   export WINEDLLOVERRIDES="$WINEDLLOVERRIDES;dxva2=n,b"
   set_monitors "$@"
 }

@@ -183,7 +183,7 @@ int CmdWindowRect(wchar_t** a) {
   HWND w = FindTarget(a[0], a[1]);
   if (!w) { Err(L"window not found"); return kNotFound; }
   RECT r{};
-  if (!GetWindowRect(w, &r)) return kFailed;
+  if (!GetWindowRect(w, &r)) { Err(L"GetWindowRect failed: " + std::to_wstring(GetLastError())); return kFailed; }
   Out(std::to_wstring(r.left) + L" " + std::to_wstring(r.top) + L" " + std::to_wstring(r.right) + L" " +
       std::to_wstring(r.bottom));
   return kOk;

@@ -53,7 +53,31 @@ expect_eq() {  # actual expected what
   [[ $1 == "$2" ]] || fail "$3: expected [$2], got [$1]"
 }
 
-drv() { timeout 30 wine "$DRIVER" "$@"; }
+# Commands of the driver that only look (or set a value again to what it already is). Under a
+# loaded machine Wine now and then ends a driver process with a failure before it has printed a
+# thing, where the same command at once answers; such a command is asked once more, and the
+# output says so. Whatever the driver printed is passed on.
+DRV_LOOKS=' window-rect window-visible window-pid acc-tree wait-window wait-visible wait-gone local-time reg-set-sz reg-set-dword reg-set-expand-sz '
+
+drv() {
+  local rc=0
+  if [[ $DRV_LOOKS != *" $1 "* ]]; then
+    timeout 30 wine "$DRIVER" "$@" || rc=$?
+    ((rc == 0)) || printf "e2e: the driver's %s ended with %d\n" "$1" "$rc" >&2
+    return "$rc"
+  fi
+  local out err=$E2E_RUN/driver.$BASHPID.err attempt
+  for attempt in 1 2; do
+    rc=0
+    out=$(timeout 30 wine "$DRIVER" "$@" 2>"$err") || rc=$?
+    ((rc != 0 && attempt == 1)) && [[ -z $out && ! -s $err ]] || break
+    printf "e2e: the driver's %s ended with %d and printed nothing; asked once more\n" "$1" "$rc" >&2
+  done
+  [[ -s $err ]] && cat "$err" >&2
+  rm -f "$err"
+  [[ -z $out ]] || printf '%s\n' "$out"
+  return "$rc"
+}
 
 APP_RUNS=0
 # Starts Duskveil.exe in the background. Its exit code lands in a file, which wait_app can poll

@@ -1277,6 +1277,11 @@ int Usage() {
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
+  // The harness tells a driver that never began (Wine stalled or ended it first), which it can
+  // run again whatever the command, from one that began and may have acted.
+  if (const wchar_t* mark = _wgetenv(L"E2E_DRIVER_MARK"); mark && *mark) {
+    if (FILE* f = _wfopen(mark, L"wb")) fclose(f);
+  }
   _setmode(_fileno(stdout), _O_BINARY);
   _setmode(_fileno(stderr), _O_BINARY);
   if (argc < 2) return Usage();

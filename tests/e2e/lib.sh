@@ -53,26 +53,41 @@ expect_eq() {  # actual expected what
   [[ $1 == "$2" ]] || fail "$3: expected [$2], got [$1]"
 }
 
-# Commands of the driver that only look (or set a value again to what it already is). Under a
-# loaded machine Wine now and then ends a driver process with a failure before it has printed a
-# thing, where the same command at once answers; such a command is asked once more, and the
-# output says so. Whatever the driver printed is passed on.
+# Under a loaded machine Wine now and then stalls or ends a driver process before it has printed
+# a thing, where the same command at once answers. A driver that never began its command (it
+# marks the start in a file) is run once more, whatever the command; so is one that began and
+# printed nothing, when its command only looks (or sets a value again to what it already is).
+# The output says so each time. Whatever the driver printed is passed on.
 DRV_LOOKS=' window-rect window-visible window-pid acc-tree wait-window wait-visible wait-gone local-time reg-set-sz reg-set-dword reg-set-expand-sz '
 
 drv() {
-  local rc=0
+  local mark=started.$BASHPID.$RANDOM rc=0 attempt
+  local began=$WINEPREFIX/drive_c/e2e/$mark
   if [[ $DRV_LOOKS != *" $1 "* ]]; then
-    timeout 30 wine "$DRIVER" "$@" || rc=$?
+    for attempt in 1 2; do
+      rc=0
+      E2E_DRIVER_MARK="C:\\e2e\\$mark" timeout 30 wine "$DRIVER" "$@" || rc=$?
+      ((rc != 0 && attempt == 1)) && [[ ! -f $began ]] || break
+      printf "e2e: the driver's %s ended with %d before it began; run once more\n" "$1" "$rc" >&2
+    done
+    rm -f "$began"
     ((rc == 0)) || printf "e2e: the driver's %s ended with %d\n" "$1" "$rc" >&2
     return "$rc"
   fi
-  local out err=$E2E_RUN/driver.$BASHPID.err attempt
+  local out err=$E2E_RUN/driver.$BASHPID.err
   for attempt in 1 2; do
     rc=0
-    out=$(timeout 30 wine "$DRIVER" "$@" 2>"$err") || rc=$?
-    ((rc != 0 && attempt == 1)) && [[ -z $out && ! -s $err ]] || break
-    printf "e2e: the driver's %s ended with %d and printed nothing; asked once more\n" "$1" "$rc" >&2
+    out=$(E2E_DRIVER_MARK="C:\\e2e\\$mark" timeout 30 wine "$DRIVER" "$@" 2>"$err") || rc=$?
+    ((rc != 0 && attempt == 1)) && [[ ! -f $began || (-z $out && ! -s $err) ]] || break
+    if [[ -f $began ]]; then
+      printf "e2e: the driver's %s ended with %d and printed nothing; asked once more\n" "$1" "$rc" >&2
+    else
+      printf "e2e: the driver's %s ended with %d before it began; asked once more\n" "$1" "$rc" >&2
+    fi
+    [[ -s $err ]] && cat "$err" >&2
+    rm -f "$began"
   done
+  rm -f "$began"
   [[ -s $err ]] && cat "$err" >&2
   rm -f "$err"
   [[ -z $out ]] || printf '%s\n' "$out"

@@ -86,10 +86,12 @@ struct DdcLevels {
 bool DdcHasBrightness(DisplayIo& io, const std::u16string& name, os::PhysicalMonitorHandle monitor);
 // A failed read also forgets what the monitor said it can do: the next walk asks again.
 bool ReadDdcLevels(DisplayIo& io, const std::u16string& name, os::PhysicalMonitorHandle monitor, DdcLevels& levels);
-// Writes `percent` of the monitor's range as it reads now, never as listed.
+// Writes `percent` of the monitor's range as it reads now, never as listed:
+// `levels` when the caller has just read them, else a read of its own.
 // The level written, when the write was taken.
 std::optional<std::uint32_t> WriteDdcPercent(DisplayIo& io, const std::u16string& name,
-                                             os::PhysicalMonitorHandle monitor, std::uint32_t percent);
+                                             os::PhysicalMonitorHandle monitor, std::uint32_t percent,
+                                             const DdcLevels* levels = nullptr);
 
 // Display-monitor enumeration callback; always continues the walk.
 bool CollectDdcTargets(DisplayIo& io, os::MonitorHandle monitor, TargetListing* listing);

@@ -120,10 +120,14 @@ DisplayAnswer VisitDdcMonitorNamed(DisplayIo& io, const std::u16string& name,
 }
 
 std::optional<std::uint32_t> WriteDdcPercent(DisplayIo& io, const std::u16string& name,
-                                             os::PhysicalMonitorHandle monitor, std::uint32_t percent) {
-    DdcLevels levels;
-    if (!ReadDdcLevels(io, name, monitor, levels)) return std::nullopt;
-    const std::uint32_t level = LevelFromPercent(levels.minimum, levels.maximum, percent > 100 ? 100 : percent);
+                                             os::PhysicalMonitorHandle monitor, std::uint32_t percent,
+                                             const DdcLevels* levels) {
+    DdcLevels read;
+    if (levels == nullptr) {
+        if (!ReadDdcLevels(io, name, monitor, read)) return std::nullopt;
+        levels = &read;
+    }
+    const std::uint32_t level = LevelFromPercent(levels->minimum, levels->maximum, percent > 100 ? 100 : percent);
     if (!os::CallSetMonitorBrightness(io.dxva2.setMonitorBrightness, monitor, level)) return std::nullopt;
     return level;
 }

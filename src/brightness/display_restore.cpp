@@ -84,8 +84,8 @@ void ReadPanelsBack(std::span<const RestoreEntry* const> written, const Deadline
 void RestoreMonitor(DisplayIo& io, const RestoreEntry& entry, const Deadline& deadline, RestoreProgress& progress) {
     RestoreReport report{entry.name, RestoreOutcome::Restored};
     const DisplayAnswer answer = VisitDdcMonitorNamed(io, entry.name, [&](os::PhysicalMonitorHandle monitor) {
+        DdcLevels now;
         if (entry.readFirst) {
-            DdcLevels now;
             // Not read is not known: another monitor of the name may answer.
             if (!ReadDdcLevels(io, entry.name, monitor, now)) return false;
             const std::uint32_t percent = PercentFromLevel(now.minimum, now.current, now.maximum);
@@ -94,7 +94,9 @@ void RestoreMonitor(DisplayIo& io, const RestoreEntry& entry, const Deadline& de
                 return true;
             }
         }
-        const std::optional<std::uint32_t> level = WriteDdcPercent(io, entry.name, monitor, entry.percent);
+        // A monitor read just now is written from that read; a second read would only cost a device call.
+        const std::optional<std::uint32_t> level =
+            WriteDdcPercent(io, entry.name, monitor, entry.percent, entry.readFirst ? &now : nullptr);
         if (!level) return false;
         progress.Report({entry.name, RestoreOutcome::Restored});
         DdcLevels back;

@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "brightness/brightness_target.h"
+#include "brightness/display_restore.h"
 #include "fake_os/fake_os.h"
 #include "fake_os/fake_wmi.h"
 #include "machine_test.h"
@@ -266,6 +267,20 @@ TEST_F(DdcTargetsTest, AListingWaitsForEachDeviceAnswerAndNothingElse) {
     before = os::GetTickCount64();
     EXPECT_TRUE(SetTargetBrightness(io(), list[1], 100));
     EXPECT_EQ(os::GetTickCount64() - before, 65u);
+}
+
+// A record read first writes from that read: one read to decide, the write,
+// one read back, whatever the range.
+TEST_F(DdcTargetsTest, ARecordReadFirstIsWrittenFromThatReadAndReadBackOnce) {
+    const os::MonitorHandle m = AddDisplay(u"\\\\.\\DISPLAY2", {Physical(220, 20, 220)});
+    const brightness::RestoreEntry entries[] = {{u"DXVA2:\\\\.\\DISPLAY2#0", 40, true}};
+    const auto progress = std::make_shared<brightness::RestoreProgress>();
+    brightness::RestoreDisplays(io(), entries, std::nullopt, progress);
+    const std::vector<brightness::RestoreReport> reports = progress->Reports();
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_EQ(reports[0].outcome, brightness::RestoreOutcome::Restored);
+    EXPECT_EQ(fake::FindMonitor(m)->physical[0].levelsSet, (std::vector<std::uint32_t>{LevelFromPercent(20, 220, 40)}));
+    EXPECT_EQ(fake::DdcCallCount("GetMonitorBrightness"), 2u);
 }
 
 TEST_F(DdcTargetsTest, WhatAMonitorCanDoIsAskedOnceUntilItsBrightnessReadFailsOrTheDisplaysChange) {
